@@ -1,0 +1,30 @@
+// Text-mode line reading over raw reads: a CR LF pair reads as "\n", a lone CR stays
+// a character, and a Ctrl-Z ends the data under the build's rule.
+#ifndef FRAME_LINEREADER_H
+#define FRAME_LINEREADER_H
+
+#include "platform.h"
+
+constexpr unsigned reader_block_size = 512;  // bytes taken from the file at a time
+
+struct LineReader {
+  int handle;
+  CtrlZRule ctrl_z;
+  char block[reader_block_size];
+  unsigned position;   // next unread byte in block
+  unsigned filled;     // bytes held in block
+  bool data_ended;     // the file has no more bytes (or a Ctrl-Z ended its data)
+  bool read_failed;
+  bool at_eof;         // a read went past the end of the data, as feof tells
+};
+
+void reader_start(LineReader* reader, int handle, CtrlZRule ctrl_z);
+
+// Reads like fgets: stores characters until it has stored a "\n", or limit - 1
+// characters, or the data ends, then terminates the text. Returns false when it
+// stored nothing (the data had ended) or the read failed.
+bool reader_get_line(LineReader* reader, char* buffer, int limit);
+
+bool reader_at_eof(const LineReader* reader);
+
+#endif

@@ -1,0 +1,26 @@
+// The listing step: the interpreter's DIR /b writes the matching names into the
+// listing file, which is read back one line at a time and then deleted.
+#ifndef FRAME_LISTING_H
+#define FRAME_LISTING_H
+
+struct Listing {
+  const char* path_prefix;
+  const char* name_pattern;
+  const char* listing_name;     // the listing file, in the current directory
+  char* command_buffer;         // listing command, then each line read, then each full path
+  int command_buffer_size;
+  // Prints the tool's failure message; command is the composed listing command.
+  void (*print_failure)(const Listing& listing, const char* command);
+  // The tool's per-entry step, once per line in listing order. name_cut tells that the
+  // entry name is not a whole listing line (the line was longer than entry_name_max
+  // characters, or this is a later piece of a line longer than a read).
+  void (*per_entry)(const Listing& listing, const char* entry_name, bool name_cut);
+};
+
+// Runs the whole step, failure message and deletion of the listing file included.
+void run_listing(const Listing& listing);
+
+// Forms path prefix + entry name in the command buffer and returns it.
+const char* form_full_path(const Listing& listing, const char* entry_name);
+
+#endif

@@ -1,0 +1,44 @@
+// The raw operations that the frame needs from a platform. Each build links one
+// implementation: frame/os2 (over the OS/2 services) or frame/dos (over INT 21h).
+// Every routine returns 0 for success unless it says otherwise, and none prints.
+#ifndef FRAME_PLATFORM_H
+#define FRAME_PLATFORM_H
+
+#include <stdint.h>
+
+#include "stamps.h"
+
+// Writes bytes to the standard output stream.
+int platform_write(const char* bytes, unsigned count);
+
+// The listing file: open for reading, raw reads (a short count of 0 is the end), close.
+int platform_open_read(const char* path, int* handle);
+int platform_read(int handle, char* buffer, unsigned count, unsigned* got);
+int platform_close(int handle);
+
+// Deletes one file by name. Callers do not examine the result.
+int platform_delete(const char* path);
+
+// Runs the listing command through the command interpreter and waits for it:
+// 0 for success, any other value a failure (the build's own rule decides which).
+int32_t platform_run_listing_command(const char* command);
+
+// Where a Ctrl-Z in the listing file ends its data.
+enum class CtrlZRule { last_byte_only, anywhere };
+CtrlZRule platform_ctrl_z_rule();
+
+// The stamp triple of the entry at path, in calendar seconds; fails as a whole.
+int platform_read_stamps(const char* path, StampTriple* stamps);
+
+// The current local time, on the same scale as the stamps.
+int32_t platform_current_calendar_seconds();
+
+// Ends the process with the exit status; the caller has flushed its output.
+[[noreturn]] void platform_exit(int status);
+
+// Checker only (the DOS build does not provide these).
+// One key press without echo; fails when no keyboard can be read.
+int platform_read_key(unsigned char* code);
+void platform_query_version(uint8_t* major, uint8_t* minor);
+
+#endif

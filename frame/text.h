@@ -1,0 +1,18 @@
+// The few string routines the tools need, free of any C library.
+#ifndef FRAME_TEXT_H
+#define FRAME_TEXT_H
+
+int text_length(const char* text);
+
+// Copies at most max characters of source into dest and terminates it there;
+// dest holds max + 1 characters. Returns the length copied.
+int text_copy_cut(char* dest, const char* source, int max);
+
+// Appends source to the terminated text in dest; the caller has sized dest.
+void text_append(char* dest, const char* source);
+
+bool text_equal(const char* a, const char* b);          // letter case significant
+bool text_has_any(const char* text, const char* set);   // any character of set in text
+const char* text_find_last(const char* text, char c);   // nullptr when absent
+
+#endif
