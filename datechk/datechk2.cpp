@@ -1,1 +1,36 @@
-int main() { return 0; }
+// datechk2: reports every matching file of one directory whose last-access, creation
+// and last-write stamps all differ, a page at a time, and waits for a key at the end.
+#include "banner.h"
+#include "console.h"
+#include "intake.h"
+#include "limits.h"
+#include "listing.h"
+#include "platform.h"
+#include "report.h"
+
+namespace {
+
+constexpr int checker_argument_count = 3;  // program, pathspec, filename
+constexpr int checker_command_size = command_buffer_size(checker_pattern_max);
+
+char path_prefix[path_prefix_size];
+char name_pattern[checker_pattern_max + 1];
+char command_buffer[checker_command_size];
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  uint8_t version_major, version_minor;
+  platform_query_version(&version_major, &version_minor);
+  if (argc != checker_argument_count) usage_checker();
+  take_path_prefix(path_prefix, argv[1]);
+  take_name_pattern(name_pattern, argv[2], checker_pattern_max);
+
+  const Listing listing = {path_prefix, name_pattern, "__LSTWRK.DOC", command_buffer,
+                           checker_command_size, print_checker_failure, check_entry};
+  run_listing(listing);
+  print_verdict();
+  print_system_line(version_major, version_minor);
+  wait_for_key();
+  tool_exit(0);
+}

@@ -1,0 +1,94 @@
+#include "console.h"
+
+#include <stdarg.h>
+
+#include "platform.h"
+#include "text.h"
+
+namespace {
+
+constexpr unsigned console_buffer_size = 512;
+char console_buffer[console_buffer_size];
+unsigned console_used = 0;
+
+void put_char(char c) {
+  if (console_used == console_buffer_size) con_flush();
+  console_buffer[console_used++] = c;
+}
+
+void put_repeated(char c, int count) {
+  for (; count > 0; --count) put_char(c);
+}
+
+void put_text(const char* text) {
+  while (*text != '\0') put_char(*text++);
+}
+
+// A string in a field of width characters: right-aligned, or left-aligned for "%-".
+void put_field(const char* text, int width, bool left_aligned) {
+  const int pad = width - text_length(text);
+  if (!left_aligned) put_repeated(' ', pad);
+  put_text(text);
+  if (left_aligned) put_repeated(' ', pad);
+}
+
+// Digits of magnitude, most significant first; magnitude fits an unsigned 32-bit value,
+// and the division is by a small constant, which the 16-bit build does without a helper.
+void put_decimal(uint32_t magnitude, bool negative) {
+  char digits[11];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (negative) put_char('-');
+  while (count > 0) put_char(digits[--count]);
+}
+
+void put_signed(int32_t value) {
+  const bool negative = value < 0;
+  const uint32_t magnitude = negative ? 0u - static_cast<uint32_t>(value)
+                                      : static_cast<uint32_t>(value);
+  put_decimal(magnitude, negative);
+}
+
+}  // namespace
+
+void con_printf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  for (const char* f = format; *f != '\0'; ++f) {
+    if (*f != '%') {
+      put_char(*f);
+      continue;
+    }
+    ++f;
+    const bool left_aligned = *f == '-';
+    if (left_aligned) ++f;
+    int width = 0;
+    while (*f >= '0' && *f <= '9') width = width * 10 + (*f++ - '0');
+    switch (*f) {
+      case 's': put_field(va_arg(args, const char*), width, left_aligned); break;
+      case 'u': put_decimal(va_arg(args, unsigned), false); break;
+      case 'l': ++f; put_signed(va_arg(args, int32_t)); break;  // "%ld"
+      case '%': put_char('%'); break;
+      default: put_char('%'); if (*f != '\0') put_char(*f); break;
+    }
+    if (*f == '\0') break;
+  }
+  va_end(args);
+}
+
+void con_flush() {
+  if (console_used != 0) platform_write(console_buffer, console_used);
+  console_used = 0;
+}
+
+void beep(int32_t count) {
+  for (; count > 0; --count) put_char('\a');
+}
+
+void tool_exit(int status) {
+  con_flush();
+  platform_exit(status);
+}

@@ -1,0 +1,81 @@
+#include "listing.h"
+
+#include "limits.h"
+#include "linereader.h"
+#include "platform.h"
+#include "text.h"
+
+namespace {
+
+LineReader listing_reader;
+char entry_name[entry_name_size];
+
+// "DIR /b " + file specification + " > " + listing name. A specification holding a blank
+// goes in double quotes, so that it reaches DIR as one argument.
+void compose_command(const Listing& listing) {
+  char* command = listing.command_buffer;
+  command[0] = '\0';
+  text_append(command, "DIR /b ");
+  const bool quoted = text_has_any(listing.path_prefix, " \t") ||
+                      text_has_any(listing.name_pattern, " \t");
+  if (quoted) text_append(command, "\"");
+  text_append(command, listing.path_prefix);
+  text_append(command, listing.name_pattern);
+  if (quoted) text_append(command, "\"");
+  text_append(command, " > ");
+  text_append(command, listing.listing_name);
+}
+
+// The interpreter would chain, pipe or redirect on these.
+bool passes_screen(const Listing& listing) {
+  return !text_has_any(listing.path_prefix, "&|<>") &&
+         !text_has_any(listing.name_pattern, "&|<>");
+}
+
+// The entry name is the first entry_name_max characters of the piece read, cut at its line end.
+// Returns whether the piece ended its line.
+bool take_entry_name(const char* piece, bool* name_cut) {
+  int length = 0;
+  while (piece[length] != '\0' && piece[length] != '\n') ++length;
+  text_copy_cut(entry_name, piece, length < entry_name_max ? length : entry_name_max);
+  *name_cut = length > entry_name_max;
+  return piece[length] == '\n';
+}
+
+bool read_listing_file(const Listing& listing) {
+  int handle;
+  if (platform_open_read(listing.listing_name, &handle) != 0) return false;
+  reader_start(&listing_reader, handle, platform_ctrl_z_rule());
+  char* line = listing.command_buffer;
+  bool continues_line = false;  // the last piece did not reach its line end
+  while (reader_get_line(&listing_reader, line, read_limit)) {
+    // A last line without its line end is not handed on.
+    if (reader_at_eof(&listing_reader)) break;
+    bool name_cut;
+    const bool ended = take_entry_name(line, &name_cut);
+    name_cut = name_cut || continues_line;
+    continues_line = !ended;
+    listing.per_entry(listing, entry_name, name_cut);
+  }
+  platform_close(handle);
+  return true;
+}
+
+}  // namespace
+
+void run_listing(const Listing& listing) {
+  compose_command(listing);
+  const bool listed = passes_screen(listing) &&
+                      platform_run_listing_command(listing.command_buffer) == 0 &&
+                      read_listing_file(listing);
+  if (!listed) listing.print_failure(listing, listing.command_buffer);
+  platform_delete(listing.listing_name);
+}
+
+const char* form_full_path(const Listing& listing, const char* name) {
+  char* path = listing.command_buffer;
+  path[0] = '\0';
+  text_append(path, listing.path_prefix);
+  text_append(path, name);
+  return path;
+}

@@ -1,0 +1,50 @@
+#include "text.h"
+
+int text_length(const char* text) {
+  int length = 0;
+  while (text[length] != '\0') ++length;
+  return length;
+}
+
+int text_copy_cut(char* dest, const char* source, int max) {
+  int length = 0;
+  while (length < max && source[length] != '\0') {
+    dest[length] = source[length];
+    ++length;
+  }
+  dest[length] = '\0';
+  return length;
+}
+
+void text_append(char* dest, const char* source) {
+  dest += text_length(dest);
+  while ((*dest++ = *source++) != '\0') {
+  }
+}
+
+bool text_equal(const char* a, const char* b) {
+  while (*a != '\0' && *a == *b) {
+    ++a;
+    ++b;
+  }
+  return *a == *b;
+}
+
+bool text_holds(const char* set, char c) {
+  for (; *set != '\0'; ++set)
+    if (*set == c) return true;
+  return false;
+}
+
+bool text_has_any(const char* text, const char* set) {
+  for (; *text != '\0'; ++text)
+    if (text_holds(set, *text)) return true;
+  return false;
+}
+
+const char* text_find_last(const char* text, char c) {
+  const char* found = nullptr;
+  for (; *text != '\0'; ++text)
+    if (*text == c) found = text;
+  return found;
+}

@@ -13,6 +13,7 @@ void text_append(char* dest, const char* source);
 
 bool text_equal(const char* a, const char* b);          // letter case significant
 bool text_has_any(const char* text, const char* set);   // any character of set in text
+bool text_holds(const char* set, char c);               // c is one of set's characters
 const char* text_find_last(const char* text, char c);   // nullptr when absent
 
 #endif

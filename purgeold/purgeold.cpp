@@ -1,1 +1,37 @@
-int main() { return 0; }
+// purgeold2, purgeold: deletes every matching file of one directory whose last access
+// lies more than maxdays days back, and counts what it asked for, read and deleted.
+#include "banner.h"
+#include "console.h"
+#include "intake.h"
+#include "limits.h"
+#include "listing.h"
+#include "maxdays.h"
+#include "pass.h"
+#include "platform.h"
+#include "settings.h"
+
+namespace {
+
+constexpr int cleaner_argument_count = 4;  // program, pathspec, filename, maxdays
+constexpr int cleaner_command_size = command_buffer_size(cleaner_pattern_max);
+
+char path_prefix[path_prefix_size];
+char name_pattern[cleaner_pattern_max + 1];
+char command_buffer[cleaner_command_size];
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != cleaner_argument_count) usage_cleaner(cleaner_program_word);
+  take_path_prefix(path_prefix, argv[1]);
+  take_name_pattern(name_pattern, argv[2], cleaner_pattern_max);
+  int32_t maxdays;
+  if (!convert_maxdays(argv[3], maxdays_leading_blanks, &maxdays)) usage_cleaner(cleaner_program_word);
+  set_cutoff(maxdays, platform_current_calendar_seconds());
+
+  const Listing listing = {path_prefix, name_pattern, "__OLDWRK.DOC", command_buffer,
+                           cleaner_command_size, print_cleaner_failure, clean_entry};
+  run_listing(listing);
+  print_summary();
+  tool_exit(0);
+}

@@ -1,0 +1,117 @@
+// The frame's operations over the OS/2 services.
+#include "platform.h"
+
+#include "interpreter.h"
+#include "limits.h"
+#include "os2.h"
+#include "text.h"
+
+namespace {
+
+constexpr int interpreter_path_max = 260;   // a full OS/2 path and its terminator
+// The program-name string, its NUL, "/c " and the listing command, two NULs.
+constexpr int exec_arguments_size = interpreter_path_max + 3 + command_buffer_size(checker_pattern_max) + 1;
+constexpr int32_t run_failed = -1;          // nothing could be started
+constexpr int32_t ended_abnormally = 99;    // a hard error, a trap, an exception, a kill
+
+// Lays out "name\0/c command\0\0"; false when it does not fit.
+bool compose_exec_arguments(char* arguments, const char* program_name, const char* command) {
+  const int name_length = text_length(program_name);
+  const int command_length = text_length(command);
+  if (name_length + 1 + 3 + command_length + 2 > exec_arguments_size) return false;
+  char* at = arguments;
+  text_copy_cut(at, program_name, name_length);
+  at += name_length + 1;
+  text_copy_cut(at, "/c ", 3);
+  text_append(at, command);
+  at += 3 + command_length + 1;
+  *at = '\0';
+  return true;
+}
+
+}  // namespace
+
+int platform_write(const char* bytes, unsigned count) {
+  ULONG written = 0;
+  return DosWrite(HF_STDOUT, bytes, count, &written) == NO_ERROR && written == count ? 0 : 1;
+}
+
+int platform_open_read(const char* path, int* handle) {
+  HFILE file = 0;
+  ULONG action = 0;
+  const APIRET rc = DosOpen(path, &file, &action, 0, 0,
+                            OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+                            OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr);
+  if (rc != NO_ERROR) return 1;
+  *handle = static_cast<int>(file);
+  return 0;
+}
+
+int platform_read(int handle, char* buffer, unsigned count, unsigned* got) {
+  ULONG actual = 0;
+  const APIRET rc = DosRead(static_cast<HFILE>(handle), buffer, count, &actual);
+  *got = rc == NO_ERROR ? actual : 0;
+  return rc == NO_ERROR ? 0 : 1;
+}
+
+int platform_close(int handle) {
+  return DosClose(static_cast<HFILE>(handle)) == NO_ERROR ? 0 : 1;
+}
+
+int platform_delete(const char* path) {
+  return DosDelete(path) == NO_ERROR ? 0 : 1;
+}
+
+int32_t platform_run_listing_command(const char* command) {
+  static char program[interpreter_path_max];
+  static char program_name[interpreter_path_max];
+  static char arguments[exec_arguments_size];
+  if (host_locate_interpreter(program, sizeof program, program_name, sizeof program_name) != NO_ERROR)
+    return run_failed;
+  if (!compose_exec_arguments(arguments, program_name, command)) return run_failed;
+  char fail_name[interpreter_path_max];
+  RESULTCODES result{};
+  if (DosExecPgm(fail_name, sizeof fail_name, EXEC_SYNC, arguments, nullptr, &result, program) != NO_ERROR)
+    return run_failed;
+  if (result.codeTerminate != TC_EXIT) return ended_abnormally;
+  return static_cast<int32_t>(result.codeResult);
+}
+
+CtrlZRule platform_ctrl_z_rule() {
+  return CtrlZRule::last_byte_only;
+}
+
+// Last write first and without fallback; the other two take its value where the volume
+// keeps no stamp of their own (FAT reports both as zero words).
+int platform_read_stamps(const char* path, StampTriple* stamps) {
+  FILESTATUS3 info;
+  if (DosQueryPathInfo(path, FIL_STANDARD, &info, sizeof info) != NO_ERROR) return 1;
+  stamps->last_write = convert_stamp(info.fdateLastWrite, info.ftimeLastWrite, 0);
+  stamps->last_access = convert_stamp(info.fdateLastAccess, info.ftimeLastAccess, stamps->last_write);
+  stamps->creation = convert_stamp(info.fdateCreation, info.ftimeCreation, stamps->last_write);
+  return 0;
+}
+
+int32_t platform_current_calendar_seconds() {
+  DATETIME now{};
+  DosGetDateTime(&now);
+  LocalTime local{};
+  local.year = now.year;
+  local.month = now.month;
+  local.day = now.day;
+  local.hours = now.hours;
+  local.minutes = now.minutes;
+  local.seconds = now.seconds;
+  return local_to_calendar(local);
+}
+
+void platform_exit(int status) {
+  DosExit(EXIT_PROCESS, static_cast<ULONG>(status));
+}
+
+void platform_query_version(uint8_t* major, uint8_t* minor) {
+  ULONG version[2] = {0, 0};
+  DosQuerySysInfo(QSV_VERSION_MAJOR, QSV_VERSION_MINOR, version, sizeof version);
+  *major = static_cast<uint8_t>(version[0] & 0xFF);
+  *minor = static_cast<uint8_t>(version[1] & 0xFF);
+}

@@ -1,0 +1,118 @@
+#include "report.h"
+
+#include "console.h"
+#include "platform.h"
+
+namespace {
+
+const char discrepancies_exist[] = "***  Date Discrepancies EXIST!  ***";
+const char no_discrepancies[] = "***  No Date Discrepancies Found  ***";
+constexpr int32_t lines_per_page = 20;
+constexpr int32_t lines_per_entry = 5;
+
+bool found = false;          // a report entry has been printed
+int32_t line_counter = 0;    // report lines since the last page pause
+
+const char weekday_names[] = "SunMonTueWedThuFriSat";
+const char month_names[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
+
+char* put_name(char* at, const char* names, int index) {
+  for (int i = 0; i < 3; ++i) *at++ = names[3 * index + i];
+  return at;
+}
+
+char* put_two_digits(char* at, int value, char lead) {
+  *at++ = value < 10 ? lead : static_cast<char>('0' + value / 10);
+  *at++ = static_cast<char>('0' + value % 10);
+  return at;
+}
+
+void print_date_line(const char* label, int32_t calendar_seconds) {
+  char text[date_text_size];
+  if (format_date_text(calendar_seconds, text))
+    con_printf("   %s:  %26s", label, text);
+  else
+    con_printf("   %s:  %26s\n", label, "");
+}
+
+void print_report_entry(const char* entry_name, const StampTriple& stamps) {
+  if (!found) {
+    con_printf("\n%s\n\n", discrepancies_exist);
+    found = true;
+  }
+  con_printf("Filespec:  %-30s\n", entry_name);
+  line_counter += lines_per_entry;
+  print_date_line("Date1", stamps.last_access);
+  print_date_line("Date2", stamps.creation);
+  print_date_line("Date3", stamps.last_write);
+  con_printf("\n");
+}
+
+void pause_if_page_full() {
+  if (line_counter < lines_per_page) return;
+  line_counter = 0;
+  con_printf("\nPress any key to continue ... ");
+  wait_for_key();
+}
+
+}  // namespace
+
+bool format_date_text(int32_t calendar_seconds, char* text) {
+  LocalTime local;
+  if (!calendar_to_local(calendar_seconds, &local)) return false;
+  char* at = text;
+  at = put_name(at, weekday_names, local.weekday);
+  *at++ = ' ';
+  at = put_name(at, month_names, local.month - 1);
+  *at++ = ' ';
+  at = put_two_digits(at, local.day, ' ');
+  *at++ = ' ';
+  at = put_two_digits(at, local.hours, '0');
+  *at++ = ':';
+  at = put_two_digits(at, local.minutes, '0');
+  *at++ = ':';
+  at = put_two_digits(at, local.seconds, '0');
+  *at++ = ' ';
+  at = put_two_digits(at, local.year / 100, '0');
+  at = put_two_digits(at, local.year % 100, '0');
+  *at++ = '\n';
+  *at = '\0';
+  return true;
+}
+
+bool stamps_all_differ(const StampTriple& stamps) {
+  return stamps.last_access != stamps.creation && stamps.last_access != stamps.last_write &&
+         stamps.creation != stamps.last_write;
+}
+
+// The checker keeps every entry name as the listing gave it, cut or not.
+void check_entry(const Listing& listing, const char* entry_name, bool) {
+  StampTriple stamps;
+  if (platform_read_stamps(form_full_path(listing, entry_name), &stamps) != 0) {
+    con_printf("Cannot access information ...\n");
+    return;
+  }
+  if (!stamps_all_differ(stamps)) return;
+  print_report_entry(entry_name, stamps);
+  pause_if_page_full();
+}
+
+void print_checker_failure(const Listing&, const char* command) {
+  con_printf("Error opening \"%s\"\n", command);
+}
+
+void print_verdict() {
+  con_printf("\n%s\n", found ? discrepancies_exist : no_discrepancies);
+}
+
+void print_system_line(uint8_t major, uint8_t minor) {
+  con_printf("\nThis directory information for system %u.%u in %s Mode.\nPress any key ...",
+             static_cast<unsigned>(major), static_cast<unsigned>(minor), "OS/2 Protected");
+}
+
+void wait_for_key() {
+  con_flush();
+  unsigned char code;
+  platform_read_key(&code);  // no keyboard: go on as if a key was pressed
+  con_printf("\n");
+}

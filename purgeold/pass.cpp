@@ -1,0 +1,57 @@
+#include "pass.h"
+
+#include "console.h"
+#include "platform.h"
+#include "text.h"
+
+CleanerCounts cleaner_counts = {0, 0, 0};
+
+namespace {
+
+constexpr int64_t seconds_per_day = 86400;
+int64_t cutoff_seconds = 0;
+
+void report_access_error(const char* full_path) {
+  beep(2);
+  con_printf("Error accessing \"%s\"\n", full_path);
+}
+
+// The last-access stamp decides (the last-write stamp where the volume keeps none). A stamp
+// that cannot be expressed is never taken as old.
+bool is_old(const StampTriple& stamps) {
+  return stamps.last_access != no_calendar_seconds && stamps.last_access < cutoff_seconds;
+}
+
+}  // namespace
+
+void set_cutoff(int32_t maxdays, int32_t now_seconds) {
+  cutoff_seconds = static_cast<int64_t>(now_seconds) - static_cast<int64_t>(maxdays) * seconds_per_day;
+}
+
+void clean_entry(const Listing& listing, const char* entry_name, bool name_cut) {
+  if (text_equal(entry_name, listing.listing_name)) return;
+  if (entry_name[0] == '\0') return;
+  ++cleaner_counts.requested;
+  const char* full_path = form_full_path(listing, entry_name);
+  // A cut name names another file or none: it is never read, so never deleted.
+  StampTriple stamps;
+  if (name_cut || platform_read_stamps(full_path, &stamps) != 0) {
+    report_access_error(full_path);
+    return;
+  }
+  ++cleaner_counts.accessed;
+  if (!is_old(stamps)) return;
+  ++cleaner_counts.deleted;
+  platform_delete(full_path);
+}
+
+void print_cleaner_failure(const Listing& listing, const char* command) {
+  con_printf("Error executing \"%s\"\nor opening %s.\n", command, listing.listing_name);
+}
+
+void print_summary() {
+  con_printf("\nSUMMATION:\n\n");
+  con_printf("     %ld documents requested\n", cleaner_counts.requested);
+  con_printf("     %ld documents accessed\n", cleaner_counts.accessed);
+  con_printf("     %ld documents deleted\n", cleaner_counts.deleted);
+}

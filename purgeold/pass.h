@@ -1,0 +1,25 @@
+// The cleaner's cut-off, its per-entry step and its summary.
+#ifndef PURGEOLD_PASS_H
+#define PURGEOLD_PASS_H
+
+#include <stdint.h>
+
+#include "listing.h"
+
+struct CleanerCounts {
+  int32_t requested;
+  int32_t accessed;
+  int32_t deleted;
+};
+
+extern CleanerCounts cleaner_counts;
+
+// The moment that a compared stamp must lie before for its entry to go: now less maxdays
+// whole days, exact in 64 bits (it may lie before 1970).
+void set_cutoff(int32_t maxdays, int32_t now_seconds);
+
+void clean_entry(const Listing& listing, const char* entry_name, bool name_cut);
+void print_cleaner_failure(const Listing& listing, const char* command);
+void print_summary();
+
+#endif

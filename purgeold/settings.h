@@ -1,0 +1,8 @@
+// What tells the cleaner's OS/2 build from its DOS build (os2_settings.cpp, dos_settings.cpp).
+#ifndef PURGEOLD_SETTINGS_H
+#define PURGEOLD_SETTINGS_H
+
+extern const char cleaner_program_word[];    // in the usage banner's second line
+extern const char maxdays_leading_blanks[];  // passed over before maxdays' digits
+
+#endif
