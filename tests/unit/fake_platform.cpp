@@ -1,0 +1,82 @@
+#include "fake_platform.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+FakePlatform state;
+long read_offset = 0;
+constexpr int listing_handle = 5;
+}  // namespace
+
+FakePlatform& fake() { return state; }
+
+void reset_fake() {
+  state = FakePlatform{};
+  read_offset = 0;
+}
+
+int platform_write(const char* bytes, unsigned count) {
+  state.output.append(bytes, count);
+  return 0;
+}
+
+int platform_open_read(const char*, int* handle) {
+  if (!state.listing_opens) return 1;
+  read_offset = 0;
+  *handle = listing_handle;
+  return 0;
+}
+
+int platform_read(int handle, char* buffer, unsigned count, unsigned* got) {
+  if (handle != listing_handle) return 1;
+  long left = static_cast<long>(state.listing_bytes.size()) - read_offset;
+  long take = std::min<long>({left, static_cast<long>(count), static_cast<long>(state.read_chunk)});
+  if (state.fail_read_at >= 0 && read_offset + take > state.fail_read_at) {
+    *got = 0;
+    return 1;
+  }
+  std::copy_n(state.listing_bytes.data() + read_offset, take, buffer);
+  read_offset += take;
+  *got = static_cast<unsigned>(take);
+  return 0;
+}
+
+int platform_close(int) {
+  state.listing_closed = true;
+  return 0;
+}
+
+int platform_delete(const char* path) {
+  state.deleted.push_back(path);
+  return 0;
+}
+
+int32_t platform_run_listing_command(const char* command) {
+  state.commands_run.push_back(command);
+  return state.command_result;
+}
+
+CtrlZRule platform_ctrl_z_rule() { return state.ctrl_z; }
+
+int platform_read_stamps(const char* path, StampTriple* stamps) {
+  state.stamps_read.push_back(path);
+  auto found = state.stamps.find(path);
+  if (found == state.stamps.end()) return 1;
+  *stamps = found->second;
+  return 0;
+}
+
+int32_t platform_current_calendar_seconds() { return state.now_seconds; }
+
+void platform_exit(int status) { std::exit(status); }
+
+int platform_read_key(unsigned char* code) {
+  *code = 'x';
+  return 0;
+}
+
+void platform_query_version(uint8_t* major, uint8_t* minor) {
+  *major = 20;
+  *minor = 10;
+}

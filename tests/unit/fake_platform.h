@@ -1,0 +1,33 @@
+// A platform for unit tests of the frame and the cleaner's pass: the listing file's
+// bytes, the stamps of each path and the clock are the test's to choose, and every
+// command run and every deletion is recorded.
+#ifndef TESTS_UNIT_FAKE_PLATFORM_H
+#define TESTS_UNIT_FAKE_PLATFORM_H
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform.h"
+
+struct FakePlatform {
+  std::string output;                       // all that was written to standard output
+  std::vector<std::string> commands_run;
+  int32_t command_result = 0;
+  bool listing_opens = true;
+  std::string listing_bytes;
+  long fail_read_at = -1;                   // a read reaching this offset fails
+  unsigned read_chunk = 7;                  // bytes a raw read gives at most
+  CtrlZRule ctrl_z = CtrlZRule::last_byte_only;
+  std::map<std::string, StampTriple> stamps;   // paths whose stamps can be read
+  std::vector<std::string> stamps_read;
+  std::vector<std::string> deleted;
+  int32_t now_seconds = 0;
+  bool listing_closed = false;
+};
+
+// Reset before each test.
+FakePlatform& fake();
+void reset_fake();
+
+#endif

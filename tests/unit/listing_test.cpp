@@ -1,0 +1,194 @@
+// The listing step over a fake platform: the command it composes, the screen, the
+// failure paths, and the read loop over listing files of chosen bytes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console.h"
+#include "fake_platform.h"
+#include "intake.h"
+#include "limits.h"
+#include "listing.h"
+
+namespace {
+
+struct Entry {
+  std::string name;
+  bool cut;
+  bool operator==(const Entry& other) const { return name == other.name && cut == other.cut; }
+};
+
+std::vector<Entry> entries;
+std::vector<std::string> failures;
+
+void record_entry(const Listing&, const char* name, bool cut) { entries.push_back({name, cut}); }
+void record_failure(const Listing&, const char* command) { failures.push_back(command); }
+
+char command_buffer[command_buffer_size(checker_pattern_max)];
+
+void run(const char* prefix, const char* pattern) {
+  entries.clear();
+  failures.clear();
+  const Listing listing = {prefix, pattern, "__LSTWRK.DOC", command_buffer,
+                           sizeof command_buffer, record_failure, record_entry};
+  run_listing(listing);
+}
+
+class ListingTest : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_fake(); }
+};
+
+TEST_F(ListingTest, ComposesTheCommandAndDeletesTheListingFile) {
+  run("C:\\DATA\\", "OLD?.TXT");
+  ASSERT_EQ(fake().commands_run, std::vector<std::string>{"DIR /b C:\\DATA\\OLD?.TXT > __LSTWRK.DOC"});
+  EXPECT_TRUE(failures.empty());
+  EXPECT_TRUE(fake().listing_closed);
+  EXPECT_EQ(fake().deleted, std::vector<std::string>{"__LSTWRK.DOC"});
+}
+
+TEST_F(ListingTest, QuotesAFileSpecificationWithBlanks) {
+  run("My Docs\\", "*.DOC");
+  EXPECT_EQ(fake().commands_run, std::vector<std::string>{"DIR /b \"My Docs\\*.DOC\" > __LSTWRK.DOC"});
+}
+
+TEST_F(ListingTest, LongestCommandFitsTheBuffer) {
+  char prefix[path_prefix_size];
+  take_path_prefix(prefix, std::string(120, 'p').c_str());
+  const std::string pattern(checker_pattern_max, ' ');
+  run(prefix, pattern.c_str());
+  ASSERT_EQ(fake().commands_run.size(), 1u);
+  EXPECT_EQ(fake().commands_run[0].size(), sizeof command_buffer - 1);
+}
+
+TEST_F(ListingTest, RefusesChainPipeAndRedirection) {
+  for (const char* pattern : {"a&b", "a|b", "a<b", "a>b"}) {
+    reset_fake();
+    run("dir\\", pattern);
+    EXPECT_TRUE(fake().commands_run.empty()) << pattern;
+    EXPECT_EQ(failures, std::vector<std::string>{std::string("DIR /b dir\\") + pattern + " > __LSTWRK.DOC"});
+    EXPECT_EQ(fake().deleted, std::vector<std::string>{"__LSTWRK.DOC"});
+  }
+  reset_fake();
+  run("a&b\\", "*");
+  EXPECT_TRUE(fake().commands_run.empty());
+  EXPECT_EQ(failures.size(), 1u);
+}
+
+TEST_F(ListingTest, FailedCommandOrUnopenableFileGivesTheFailureAndStillDeletes) {
+  for (int32_t result : {1, -1, 99}) {
+    reset_fake();
+    fake().command_result = result;
+    fake().listing_bytes = "A.DOC\r\n";
+    run("x\\", "*");
+    EXPECT_EQ(failures, std::vector<std::string>{"DIR /b x\\* > __LSTWRK.DOC"});
+    EXPECT_TRUE(entries.empty());
+    EXPECT_EQ(fake().deleted, std::vector<std::string>{"__LSTWRK.DOC"});
+  }
+  reset_fake();
+  fake().listing_opens = false;
+  run("x\\", "*");
+  EXPECT_EQ(failures.size(), 1u);
+  EXPECT_EQ(fake().deleted, std::vector<std::string>{"__LSTWRK.DOC"});
+}
+
+struct ReadCase {
+  const char* what;
+  std::string bytes;
+  CtrlZRule rule;
+  std::vector<Entry> expected;
+};
+
+const std::string s78(78, 'a');
+const std::string s79(79, 'b');
+
+TEST_F(ListingTest, ReadLoopTurnsListingBytesIntoEntryNames) {
+  const auto os2 = CtrlZRule::last_byte_only;
+  const auto dos = CtrlZRule::anywhere;
+  const std::vector<ReadCase> cases = {
+      {"empty file", "", os2, {}},
+      {"two names", "A.DOC\r\nB.DOC\r\n", os2, {{"A.DOC", false}, {"B.DOC", false}}},
+      {"full 8.3 name", "ABCDEFGH.TXT\r\n", os2, {{"ABCDEFGH.TXT", false}}},
+      {"13 characters cut to 12", "ABCDEFGHI.TXT\r\n", os2, {{"ABCDEFGHI.TX", true}}},
+      {"blank line", "\r\nA\r\n", os2, {{"", false}, {"A", false}}},
+      {"last line without line end", "A\r\nB", os2, {{"A", false}}},
+      {"only line without line end", "LONELY", os2, {}},
+      {"lone CR stays a character", "A\rB\r\n", os2, {{"A\rB", false}}},
+      {"LF alone ends a line", "A\nB\r\n", os2, {{"A", false}, {"B", false}}},
+      {"78 before CR LF read whole", s78 + "\r\nC\r\n", os2, {{std::string(12, 'a'), true}, {"C", false}}},
+      {"79 before CR LF: a second piece with the line end",
+       s79 + "\r\nC\r\n", os2, {{std::string(12, 'b'), true}, {"", true}, {"C", false}}},
+      {"long line in pieces", std::string(79, 'c') + "DEFGHIJKLMNOPQ\r\n", os2,
+       {{std::string(12, 'c'), true}, {"DEFGHIJKLMNO", true}}},
+      {"short tail of a long line is cut", std::string(79, 'c') + "TAIL\r\n", os2,
+       {{std::string(12, 'c'), true}, {"TAIL", true}}},
+      {"OS/2: Ctrl-Z as last byte ends the data", "A\r\n\x1a", os2, {{"A", false}}},
+      {"OS/2: Ctrl-Z elsewhere is a character", "A\x1a" "B\r\nC\r\n", os2, {{"A\x1a" "B", false}, {"C", false}}},
+      {"OS/2: Ctrl-Z last after a name", "A\r\nB\x1a", os2, {{"A", false}}},
+      {"DOS: Ctrl-Z in the middle ends the data", "A\r\nB\x1a" "C\r\nD\r\n", dos, {{"A", false}}},
+      {"DOS: Ctrl-Z at a line start", "A\r\n\x1a" "B\r\n", dos, {{"A", false}}},
+      {"DOS: Ctrl-Z last", "A\r\n\x1a", dos, {{"A", false}}},
+  };
+  for (const auto& c : cases) {
+    for (unsigned chunk : {1u, 7u, 512u}) {
+      reset_fake();
+      fake().listing_bytes = c.bytes;
+      fake().ctrl_z = c.rule;
+      fake().read_chunk = chunk;
+      run("d\\", "*");
+      EXPECT_EQ(entries, c.expected) << c.what << " (reads of " << chunk << ")";
+      EXPECT_TRUE(failures.empty()) << c.what;
+    }
+  }
+}
+
+TEST_F(ListingTest, FailingReadEndsTheLoopQuietly) {
+  fake().listing_bytes = "A.DOC\r\nB.DOC\r\nC.DOC\r\n";
+  fake().read_chunk = 1;
+  fake().fail_read_at = 10;
+  run("d\\", "*");
+  EXPECT_EQ(entries, (std::vector<Entry>{{"A.DOC", false}}));
+  EXPECT_TRUE(failures.empty());
+  EXPECT_TRUE(fake().listing_closed);
+  EXPECT_EQ(fake().deleted, std::vector<std::string>{"__LSTWRK.DOC"});
+}
+
+TEST(Intake, PathPrefixAndPatternCuts) {
+  struct Case { std::string pathspec, prefix; } cases[] = {
+      {"", "\\"},
+      {"C:", "C:\\"},
+      {"C:\\DOCS\\", "C:\\DOCS\\"},
+      {"C:\\DOCS", "C:\\DOCS\\"},
+      {"\\a\\b", "\\a\\b\\"},
+      {"dir/", "dir/\\"},
+      {".", ".\\"},
+      {"\\", "\\"},
+      {std::string(100, 'x') + "yyy", std::string(100, 'x') + "\\"},
+      {std::string(99, 'x') + "\\yy", std::string(99, 'x') + "\\"},
+  };
+  for (const auto& c : cases) {
+    char prefix[path_prefix_size];
+    take_path_prefix(prefix, c.pathspec.c_str());
+    EXPECT_EQ(prefix, c.prefix) << c.pathspec;
+  }
+  char checker[checker_pattern_max + 1], cleaner[cleaner_pattern_max + 1];
+  take_name_pattern(checker, std::string(31, 'n').c_str(), checker_pattern_max);
+  take_name_pattern(cleaner, "ABCDEFGHI.TXT", cleaner_pattern_max);
+  EXPECT_EQ(checker, std::string(30, 'n'));
+  EXPECT_EQ(cleaner, std::string("ABCDEFGHI.TX"));
+}
+
+TEST(Console, FormatsTheToolsConversions) {
+  reset_fake();
+  con_printf("[%s|%-6s|%6s|%ld|%ld|%u|%%]", "ab", "ab", "ab", int32_t{-2147483647 - 1},
+             int32_t{0}, 4294967295u);
+  beep(3);
+  beep(0);
+  beep(-1);
+  con_printf("%-3s|%2s", "toolong", "toolong");
+  con_flush();
+  EXPECT_EQ(fake().output, "[ab|ab    |    ab|-2147483648|0|4294967295|%]\a\a\atoolong|toolong");
+}
+
+}  // namespace
