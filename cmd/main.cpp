@@ -1,1 +1,71 @@
-int main() { return 0; }
+// cmd: the command interpreter that stands in for CMD.EXE on a POSIX host. It understands
+// one command, /c DIR /b FILESPEC > FILE, runs nothing and expands nothing else.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "dir.h"
+#include "names.h"
+#include "output.h"
+#include "parse.h"
+
+namespace {
+
+constexpr int exit_failure = 1;
+
+// Messages are one line whatever the command held.
+std::string printable(const std::string& text) {
+  std::string shown = text;
+  for (char& c : shown) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127) c = '?';
+  }
+  return shown;
+}
+
+int fail(const char* what, const std::string& subject, const char* reason) {
+  std::fprintf(stderr, "cmd: %s%s%s%s\n", what, subject.empty() ? "" : " ",
+               printable(subject).c_str(), reason);
+  return exit_failure;
+}
+
+int fail_with_errno(const char* what, const std::string& subject, int error_number) {
+  const std::string reason = std::string(": ") + std::strerror(error_number);
+  return fail(what, subject, reason.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ListingCommand command;
+  if (!parse_listing_command(join_arguments(argc, argv), &command))
+    return fail("only /c DIR /b FILESPEC > FILE is understood", "", "");
+
+  std::string host_filespec, host_output;
+  if (!to_host_path(command.filespec, &host_filespec))
+    return fail("no drive on this host:", command.filespec, "");
+  if (!to_host_path(command.output, &host_output))
+    return fail("no drive on this host:", command.output, "");
+  const ListingSource source = split_filespec(host_filespec);
+
+  // The listing file exists before the directory is read, as after a shell redirection,
+  // so a listing of its own directory may name it.
+  int fd = -1;
+  const int opened = open_listing_file(host_output.c_str(), &fd);
+  if (opened == listing_file_not_regular)
+    return fail("cannot replace", host_output, ": not a regular file");
+  if (opened != 0) return fail_with_errno("cannot create", host_output, opened);
+
+  NameList names;
+  const int read = read_matching_names(source, &names);
+  if (read != 0) {
+    close_listing_file(fd);
+    return fail_with_errno("cannot read directory", source.directory, read);
+  }
+  names.sort_by_name();
+  const int written = write_listing(fd, names);
+  const int closed = close_listing_file(fd);
+  if (written != 0) return fail_with_errno("cannot write", host_output, written);
+  if (closed != 0) return fail_with_errno("cannot write", host_output, closed);
+  return 0;
+}

@@ -1,0 +1,62 @@
+#include "wildcard.h"
+
+namespace {
+
+unsigned char fold(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return (byte >= 'a' && byte <= 'z') ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
+}
+
+bool is_continuation(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 0x80 && byte <= 0xBF;
+}
+
+// Bytes of the character at s: a well-formed UTF-8 sequence counts as one character,
+// any other byte as one character of its own.
+int character_length(const char* s) {
+  const auto lead = static_cast<unsigned char>(s[0]);
+  int length = 1;
+  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+  else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
+  else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
+  for (int i = 1; i < length; ++i)
+    if (!is_continuation(s[i])) return 1;
+  return length;
+}
+
+// What is left of the pattern when the name has ended: stars only, or "." and at
+// least one star (an extension of any run, none included).
+bool matches_empty_rest(const char* pattern) {
+  if (pattern[0] == '.' && pattern[1] == '*') ++pattern;
+  while (*pattern == '*') ++pattern;
+  return *pattern == '\0';
+}
+
+}  // namespace
+
+// Backtracks to the most recent '*' only: an earlier star never needs to take more,
+// because the later one can take whatever the earlier one would have.
+bool wildcard_matches(const char* pattern, const char* name) {
+  const char* resume_pattern = nullptr;
+  const char* resume_name = nullptr;
+  while (*name != '\0') {
+    if (*pattern == '*') {
+      resume_pattern = ++pattern;
+      resume_name = name;
+    } else if (*pattern == '?') {
+      ++pattern;
+      name += character_length(name);
+    } else if (*pattern != '\0' && fold(*pattern) == fold(*name)) {
+      ++pattern;
+      ++name;
+    } else if (resume_pattern != nullptr) {
+      resume_name += character_length(resume_name);
+      pattern = resume_pattern;
+      name = resume_name;
+    } else {
+      return false;
+    }
+  }
+  return matches_empty_rest(pattern);
+}

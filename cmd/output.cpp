@@ -1,0 +1,114 @@
+#include "output.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+namespace {
+
+// Another process may keep changing what stands at the name; give up after this many
+// rounds of removing it.
+constexpr int replace_rounds_max = 8;
+constexpr std::size_t write_buffer_bytes = 64 * 1024;
+constexpr char line_end[] = "\r\n";
+constexpr std::size_t line_end_bytes = sizeof line_end - 1;
+static_assert(write_buffer_bytes >= NAME_MAX + line_end_bytes, "a line fits in the buffer");
+
+constexpr int open_flags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+constexpr mode_t new_file_mode = 0666;  // less the umask, as a shell creates it
+
+bool must_be_unlinked(const struct stat& entry) {
+  return S_ISLNK(entry.st_mode) || (S_ISREG(entry.st_mode) && entry.st_nlink > 1);
+}
+
+// Empties the single-linked regular file at path. Returns 0 with *fd set, EAGAIN when
+// the entry changed since it was looked at (the caller starts over), or a failure.
+int empty_existing_file(const char* path, const struct stat& seen, int* fd) {
+  const int opened = open(path, open_flags);
+  if (opened < 0) return (errno == ENOENT || errno == ELOOP) ? EAGAIN : errno;
+  struct stat status;
+  if (fstat(opened, &status) != 0) {
+    const int failure = errno;
+    close(opened);
+    return failure;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    close(opened);
+    return listing_file_not_regular;
+  }
+  if (status.st_dev != seen.st_dev || status.st_ino != seen.st_ino || status.st_nlink > 1) {
+    close(opened);
+    return EAGAIN;
+  }
+  if (ftruncate(opened, 0) != 0) {
+    const int failure = errno;
+    close(opened);
+    return failure;
+  }
+  *fd = opened;
+  return 0;
+}
+
+int write_all(int fd, const char* bytes, std::size_t count) {
+  while (count > 0) {
+    const ssize_t written = write(fd, bytes, count);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes += written;
+    count -= static_cast<std::size_t>(written);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int open_listing_file(const char* path, int* fd) {
+  for (int round = 0; round < replace_rounds_max; ++round) {
+    const int created = open(path, open_flags | O_CREAT | O_EXCL, new_file_mode);
+    if (created >= 0) {
+      *fd = created;
+      return 0;
+    }
+    if (errno != EEXIST) return errno;
+
+    struct stat entry;
+    if (lstat(path, &entry) != 0) {
+      if (errno == ENOENT) continue;
+      return errno;
+    }
+    if (must_be_unlinked(entry)) {
+      if (unlink(path) != 0 && errno != ENOENT) return errno;
+      continue;
+    }
+    if (S_ISDIR(entry.st_mode)) return EISDIR;
+    if (!S_ISREG(entry.st_mode)) return listing_file_not_regular;
+    const int result = empty_existing_file(path, entry, fd);
+    if (result != EAGAIN) return result;
+  }
+  return EAGAIN;
+}
+
+int write_listing(int fd, const NameList& names) {
+  static char buffer[write_buffer_bytes];
+  std::size_t used = 0;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const char* name = names.name(i);
+    const std::size_t length = std::strlen(name);
+    if (used + length + line_end_bytes > sizeof buffer) {
+      if (const int failure = write_all(fd, buffer, used)) return failure;
+      used = 0;
+    }
+    std::memcpy(buffer + used, name, length);
+    std::memcpy(buffer + used + length, line_end, line_end_bytes);
+    used += length + line_end_bytes;
+  }
+  return write_all(fd, buffer, used);
+}
+
+int close_listing_file(int fd) { return close(fd) == 0 ? 0 : errno; }

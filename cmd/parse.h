@@ -1,0 +1,33 @@
+// The one command line this interpreter understands: /c DIR /b FILESPEC > FILE.
+#ifndef CMD_PARSE_H
+#define CMD_PARSE_H
+
+#include <string>
+
+struct ListingCommand {
+  std::string filespec;   // as written, quotes removed
+  std::string output;     // the redirection target, as written
+};
+
+// What the listing is taken from once the file specification is on host terms.
+struct ListingSource {
+  std::string directory;  // "." for the current directory, "/" for the root
+  std::string pattern;    // the last component; empty lists every entry
+};
+
+// The arguments after the program name, joined with single blanks, so that the command
+// may come as one argument or spread over several.
+std::string join_arguments(int argc, const char* const* argv);
+
+// True when line is "/c DIR /b FILESPEC > FILE" (keywords in any letter case, blanks
+// between the words, FILESPEC and FILE bare or in double quotes); fills command.
+bool parse_listing_command(const std::string& line, ListingCommand* command);
+
+// An OS/2 path on host terms: '\' becomes '/'. False for a path with a drive prefix,
+// which names no location on this host.
+bool to_host_path(const std::string& os2_path, std::string* host_path);
+
+// Splits a host file specification at its last '/' into directory and pattern.
+ListingSource split_filespec(const std::string& host_filespec);
+
+#endif

@@ -1,0 +1,11 @@
+// Name matching under the OS/2 wildcard rules.
+#ifndef CMD_WILDCARD_H
+#define CMD_WILDCARD_H
+
+// True when name matches pattern: '*' matches any run of characters, '?' exactly one
+// character (one UTF-8 sequence counts as one), other characters match themselves with
+// ASCII letter case ignored. A trailing ".*" also matches a name's end, so "*.*" matches
+// every name and "README.*" matches README, as on OS/2.
+bool wildcard_matches(const char* pattern, const char* name);
+
+#endif
