@@ -1,0 +1,64 @@
+// How the listing file replaces what stands at its name.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "cmd_run.h"
+
+namespace {
+
+mode_t kind_of(const std::string& path) {
+  struct stat entry;
+  if (lstat(path.c_str(), &entry) != 0) return 0;
+  return entry.st_mode & S_IFMT;
+}
+
+class OutputFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { write_file(dir / "one.doc", ""); }
+  RunResult list_into(const std::string& output) {
+    return run_listing(dir.path(), "DIR /b *.doc > " + output);
+  }
+  TempDir dir;
+  TempDir elsewhere;
+};
+
+TEST_F(OutputFileTest, SymbolicLinkIsReplacedNotFollowed) {
+  write_file(elsewhere / "target", "keep me");
+  ASSERT_EQ(symlink((elsewhere / "target").c_str(), (dir / "OUT").c_str()), 0);
+  expect_success(list_into("OUT"));
+  EXPECT_EQ(read_file(elsewhere / "target"), "keep me");
+  EXPECT_EQ(kind_of(dir / "OUT"), S_IFREG);
+  EXPECT_EQ(read_file(dir / "OUT"), listing_of({"one.doc"}));
+}
+
+TEST_F(OutputFileTest, DanglingLinkCreatesNothingAtItsTarget) {
+  ASSERT_EQ(symlink((elsewhere / "victim").c_str(), (dir / "OUT").c_str()), 0);
+  expect_success(list_into("OUT"));
+  EXPECT_FALSE(exists(elsewhere / "victim"));
+  EXPECT_EQ(kind_of(dir / "OUT"), S_IFREG);
+  EXPECT_EQ(read_file(dir / "OUT"), listing_of({"one.doc"}));
+}
+
+TEST_F(OutputFileTest, HardLinkedFileKeepsItsOtherName) {
+  write_file(elsewhere / "precious", "other name's content");
+  ASSERT_EQ(link((elsewhere / "precious").c_str(), (dir / "OUT").c_str()), 0);
+  expect_success(list_into("OUT"));
+  EXPECT_EQ(read_file(elsewhere / "precious"), "other name's content");
+  EXPECT_EQ(read_file(dir / "OUT"), listing_of({"one.doc"}));
+}
+
+TEST_F(OutputFileTest, NonRegularEntryIsRefusedAndLeftAlone) {
+  ASSERT_EQ(mkfifo((dir / "FIFO").c_str(), 0644), 0);
+  ASSERT_EQ(mkdir((dir / "FOLDER").c_str(), 0755), 0);
+  for (const char* name : {"FIFO", "FOLDER"}) {
+    SCOPED_TRACE(name);
+    const mode_t kind = kind_of(dir / name);
+    expect_refusal(list_into(name));  // a FIFO without a reader must not make it wait
+    EXPECT_EQ(kind_of(dir / name), kind);
+  }
+}
+
+}  // namespace
