@@ -1,0 +1,176 @@
+// purgeold2 on real files: which files go, which stay, and the summary byte for byte.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <set>
+
+#include "e2e.h"
+
+namespace {
+
+const time_t now = time(nullptr);
+constexpr time_t day = 86400;
+
+class CleanerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directory(dir / "d");
+    options.cwd = dir.path();
+    options.set_env = {"TZ=UTC0"};
+    options.unset_env = {"COMSPEC"};
+  }
+  std::string in_d(const std::string& name) { return dir / ("d/" + name); }
+  void add_file(const std::string& name, time_t access, time_t write) {
+    write_file(in_d(name), name);
+    set_times(in_d(name), access, write);
+  }
+  RunResult clean(const std::string& pattern, const std::string& maxdays) {
+    return run_program(purgeold2, {dir / "d", pattern, maxdays}, options);
+  }
+  std::vector<std::string> left() { return list_dir(dir / "d"); }
+  std::string error_line(const std::string& name) {
+    return "\a\aError accessing \"" + dir.path() + "/d\\" + name + "\"\n";
+  }
+  TempDir dir;
+  RunOptions options;
+};
+
+TEST_F(CleanerTest, DeletesExactlyTheFilesLastAccessedBeforeTheCutOff) {
+  add_file("OLD1.LOG", now - 60 * day, now - 60 * day);
+  add_file("OLD2.LOG", now - 31 * day, now - 400 * day);
+  add_file("NEW1.LOG", now - 29 * day, now - 29 * day);
+  add_file("READ.LOG", now - 1 * day, now - 900 * day);  // written long ago, read lately
+  add_file("OLD.TXT", now - 60 * day, now - 60 * day);   // not matched
+  RunResult r = clean("*.LOG", "30");
+  EXPECT_EQ(r.out, summary(4, 4, 2));
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(left(), (std::vector<std::string>{"NEW1.LOG", "OLD.TXT", "READ.LOG"}));
+  EXPECT_FALSE(exists(dir / "__OLDWRK.DOC"));
+}
+
+TEST_F(CleanerTest, MaxdaysReadings) {
+  add_file("A.LOG", now - 10 * day, now - 10 * day);
+  struct Case { const char* maxdays; long deleted; } cases[] = {
+      {"32767", 0}, {"99999", 0}, {"99999999999999999999", 0}, {"  11", 0}, {"+11days", 0}, {"9", 1}};
+  for (const auto& c : cases) {
+    RunResult r = clean("*", c.maxdays);
+    EXPECT_EQ(r.out, summary(1, 1, c.deleted)) << c.maxdays;
+  }
+  EXPECT_TRUE(left().empty());
+}
+
+TEST_F(CleanerTest, BadMaxdaysIsAUsageErrorAndTouchesNothing) {
+  add_file("A.LOG", now - 60 * day, now - 60 * day);
+  const std::string comspec = write_fake_interpreter(dir);
+  options.set_env.push_back("COMSPEC=" + comspec);
+  for (const char* maxdays : {"-5", "abc", "", "+", " -1", "\n"}) {
+    RunResult r = clean("*", maxdays);
+    EXPECT_EQ(r.out, cleaner_banner) << '"' << maxdays << '"';
+    EXPECT_EQ(r.exit_status, 8);
+    EXPECT_FALSE(exists(dir / "args")) << "no listing was run";
+    EXPECT_EQ(left(), std::vector<std::string>{"A.LOG"});
+  }
+}
+
+TEST_F(CleanerTest, ReadOnlyFilesDirectoriesAndLinksAreCountedButOnlyLinksCanGo) {
+  add_file("RDONLY.DAT", now - 60 * day, now - 60 * day);
+  chmod(in_d("RDONLY.DAT").c_str(), 0444);
+  std::filesystem::create_directory(in_d("SUBDIR"));
+  set_times(in_d("SUBDIR"), now - 60 * day, now - 60 * day);
+  add_file("TARGETN.DAT", now, now);
+  add_file("TARGETO.DAT", now - 90 * day, now - 90 * day);
+  std::filesystem::create_symlink("TARGETN.DAT", in_d("OLDLINK"));  // an old link to a new file
+  set_times(in_d("OLDLINK"), now - 60 * day, now - 60 * day);
+  std::filesystem::create_symlink(dir / "d/TARGETO.DAT", in_d("NEWLINK"));  // a new link to an old file
+  set_times(in_d("NEWLINK"), now, now);
+  RunResult r = clean("*", "30");
+  // OLDLINK, RDONLY.DAT, SUBDIR and TARGETO.DAT are old; of them only the link and the
+  // plain old file are really gone.
+  EXPECT_EQ(r.out, summary(6, 6, 4));
+  EXPECT_EQ(left(), (std::vector<std::string>{"NEWLINK", "RDONLY.DAT", "SUBDIR", "TARGETN.DAT"}));
+  EXPECT_EQ(read_file(in_d("TARGETN.DAT")), "TARGETN.DAT");
+}
+
+TEST_F(CleanerTest, ListingFileIsPassedOverInItsOwnDirectory) {
+  std::filesystem::remove(dir / "d");
+  write_file(dir / "OLD.DOC", "x");
+  set_times(dir / "OLD.DOC", now - 60 * day, now - 60 * day);
+  write_file(dir / "__oldwrk.doc", "other letter case");
+  RunResult r = run_program(purgeold2, {".", "*.DOC", "30"}, options);
+  EXPECT_EQ(r.out, summary(2, 2, 1));
+  EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"__oldwrk.doc"});
+}
+
+TEST_F(CleanerTest, CutNamesBlankLinesAndVanishedFilesAreNeverDeleted) {
+  add_file("ABCDEFGH.TXT", now - 60 * day, now - 60 * day);
+  add_file("ABCDEFGH.TXTLONG", now - 60 * day, now - 60 * day);
+  RunResult r = clean("*LONG", "30");
+  EXPECT_EQ(r.out, error_line("ABCDEFGH.TXT") + summary(1, 0, 0));
+  EXPECT_EQ(left(), (std::vector<std::string>{"ABCDEFGH.TXT", "ABCDEFGH.TXTLONG"}));
+
+  // A stand-in interpreter writes the listing: a blank line, a line of 79 characters whose
+  // second piece holds only its line end, a longer line whose tail names an old file, a
+  // name that is not there, and a control character in a name.
+  const std::string comspec = write_fake_interpreter(dir);
+  options.set_env.push_back("COMSPEC=" + comspec);
+  write_file(dir / "listing", "\r\n" + std::string(79, 'Z') + "\r\n" + std::string(79, 'Y') +
+                                  "ABCDEFGH.TXT\r\nGONE.TXT\r\nAB\x01" "CDEFG.TXT\r\n");
+  r = clean("*", "30");
+  EXPECT_EQ(r.out, error_line(std::string(12, 'Z')) + error_line(std::string(12, 'Y')) +
+                       error_line("ABCDEFGH.TXT") + error_line("GONE.TXT") +
+                       error_line("AB\x01" "CDEFG.TXT") + summary(5, 0, 0));
+  EXPECT_EQ(left(), (std::vector<std::string>{"ABCDEFGH.TXT", "ABCDEFGH.TXTLONG"}));
+}
+
+// A directory of a few hundred entries with random 8.3 names and stamps either side of
+// the cut-off; afterwards exactly what the rules keep is left, and the counts agree.
+TEST_F(CleanerTest, ModelOfAWholeDirectory) {
+  for (unsigned seed : {1u, 2u, 3u}) {
+    TempDir fresh;
+    std::filesystem::create_directory(fresh / "d");
+    std::mt19937 random(seed);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    std::set<std::string> expected_left;
+    std::set<std::string> used;
+    long requested = 0, accessed = 0, deleted = 0;
+    for (int i = 0; i < 300; ++i) {
+      std::string name;
+      const bool long_name = pick(10) == 0;
+      const int stem = long_name ? 9 + pick(6) : 1 + pick(8);
+      for (int k = 0; k < stem; ++k) name += static_cast<char>('A' + pick(26));
+      name += "." + std::string(1, static_cast<char>('A' + pick(3))) + "XX";
+      std::string lower = name;
+      for (char& c : lower) c = static_cast<char>(tolower(c));
+      if (!used.insert(lower).second) continue;
+      const std::string path = fresh / ("d/" + name);
+      const time_t access = now + (pick(2) ? -60 : -10) * day + pick(1000);
+      const time_t write = now - pick(200) * day;
+      const int kind = pick(10);  // 0 directory, 1 read-only, else a plain file
+      if (kind == 0) std::filesystem::create_directory(path);
+      else write_file(path, name);
+      set_times(path, access, write);
+      if (kind == 1) chmod(path.c_str(), 0444);
+      ++requested;
+      const bool old = access < now - 30 * day;
+      if (long_name) {          // a cut name: never read
+        expected_left.insert(name);
+        continue;
+      }
+      ++accessed;
+      if (old) ++deleted;
+      if (!old || kind <= 1) expected_left.insert(name);
+    }
+    RunResult r = run_program(purgeold2, {fresh / "d", "*.*", "30"}, options);
+    std::vector<std::string> remaining = list_dir(fresh / "d");
+    EXPECT_EQ(std::set<std::string>(remaining.begin(), remaining.end()), expected_left) << "seed " << seed;
+    const std::string tail = summary(requested, accessed, deleted);
+    ASSERT_GE(r.out.size(), tail.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail) << "seed " << seed;
+  }
+}
+
+}  // namespace

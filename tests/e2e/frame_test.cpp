@@ -1,0 +1,123 @@
+// The frame of both tools as a user meets it: the usage banners, the listing command
+// handed to the interpreter, and what happens when the listing cannot be made.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "e2e.h"
+
+namespace {
+
+RunOptions in_dir(const TempDir& dir, const std::string& comspec = "") {
+  RunOptions options;
+  options.cwd = dir.path();
+  options.set_env = {"TZ=UTC0"};
+  if (comspec.empty()) options.unset_env = {"COMSPEC"};
+  else options.set_env.push_back("COMSPEC=" + comspec);
+  return options;
+}
+
+TEST(Banner, WrongArgumentCountGivesTheBannerAndStatus8) {
+  struct Case { const std::string& tool; std::vector<std::string> args; const std::string& banner; } cases[] = {
+      {datechk2, {}, checker_banner},
+      {datechk2, {"a"}, checker_banner},
+      {datechk2, {"a", "b", "c"}, checker_banner},
+      {purgeold2, {}, cleaner_banner},
+      {purgeold2, {"a", "b"}, cleaner_banner},
+      {purgeold2, {"a", "b", "7", "d"}, cleaner_banner},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string comspec = write_fake_interpreter(dir);
+    RunResult r = run_program(c.tool, c.args, in_dir(dir, comspec));
+    EXPECT_EQ(r.out, c.banner) << c.args.size() << " arguments";
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_status, 8);
+    EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"fakecmd"}) << "nothing run or written";
+  }
+}
+
+TEST(Listing, CommandTextAsTheInterpreterReceivesIt) {
+  struct Case { std::vector<std::string> args; std::string command; } cases[] = {
+      {{"C:\\DATA", "OLD?.TXT", "7"}, "DIR /b C:\\DATA\\OLD?.TXT > __OLDWRK.DOC"},
+      {{"", "*.*", "7"}, "DIR /b \\*.* > __OLDWRK.DOC"},
+      {{"my docs", "*.DOC", "7"}, "DIR /b \"my docs\\*.DOC\" > __OLDWRK.DOC"},
+      {{"d", "ABCDEFGHIJKLMNOP", "7"}, "DIR /b d\\ABCDEFGHIJKL > __OLDWRK.DOC"},
+      {{std::string(105, 'p'), "*", "7"}, "DIR /b " + std::string(100, 'p') + "\\* > __OLDWRK.DOC"},
+      {{"a\"b;$(id)`id`%PATH%^", "*", "7"}, "DIR /b a\"b;$(id)`id`%PATH%^\\* > __OLDWRK.DOC"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string comspec = write_fake_interpreter(dir);
+    write_file(dir / "listing", "");
+    RunResult r = run_program(purgeold2, c.args, in_dir(dir, comspec));
+    EXPECT_EQ(read_file(dir / "args"), comspec + "\n/c\n" + c.command + "\n");
+    EXPECT_EQ(r.out, summary(0, 0, 0));
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"args", "fakecmd", "listing"}));
+  }
+}
+
+TEST(Listing, CheckerPatternKeeps30Characters) {
+  TempDir dir;
+  const std::string comspec = write_fake_interpreter(dir);
+  run_program(datechk2, {"d", std::string(31, 'n')}, in_dir(dir, comspec));
+  EXPECT_EQ(read_file(dir / "args"), comspec + "\n/c\nDIR /b d\\" + std::string(30, 'n') + " > __LSTWRK.DOC\n");
+}
+
+TEST(Listing, ChainPipeAndRedirectionAreNeverRun) {
+  for (const char* pattern : {"*&del", "a|b", "<in", "x>y"}) {
+    TempDir dir;
+    const std::string comspec = write_fake_interpreter(dir);
+    RunResult r = run_program(purgeold2, {"d", pattern, "1"}, in_dir(dir, comspec));
+    const std::string command = std::string("DIR /b d\\") + pattern + " > __OLDWRK.DOC";
+    EXPECT_EQ(r.out, cleaner_failure(command) + summary(0, 0, 0)) << pattern;
+    EXPECT_FALSE(exists(dir / "args")) << pattern;
+    RunResult c = run_program(datechk2, {pattern, "*"}, in_dir(dir, comspec));
+    EXPECT_EQ(c.out, "Error opening \"DIR /b " + std::string(pattern) + "\\* > __LSTWRK.DOC\"\n" +
+                         no_discrepancies + system_line());
+    EXPECT_FALSE(exists(dir / "args"));
+    EXPECT_EQ(c.exit_status, 0);
+  }
+}
+
+TEST(Listing, InterpreterFailingKilledOrMissing) {
+  enum Fault { exits_1, killed, comspec_missing_and_no_cmd };
+  for (Fault fault : {exits_1, killed, comspec_missing_and_no_cmd}) {
+    TempDir dir;
+    std::string comspec = write_fake_interpreter(dir);
+    write_file(dir / "listing", "A.DOC\r\n");
+    std::string cleaner = purgeold2, checker = datechk2;
+    if (fault == exits_1) write_file(dir / "exit", "1");
+    if (fault == killed) write_file(dir / "kill", "");
+    if (fault == comspec_missing_and_no_cmd) {
+      // A copy of the tools in a folder without our interpreter beside them.
+      std::filesystem::create_directory(dir / "bin");
+      std::filesystem::copy_file(purgeold2, dir / "bin/purgeold2");
+      std::filesystem::copy_file(datechk2, dir / "bin/datechk2");
+      cleaner = dir / "bin/purgeold2";
+      checker = dir / "bin/datechk2";
+      comspec = dir / "no-such-interpreter";
+    }
+    RunResult r = run_program(cleaner, {"d", "*", "1"}, in_dir(dir, comspec));
+    EXPECT_EQ(r.out, cleaner_failure("DIR /b d\\* > __OLDWRK.DOC") + summary(0, 0, 0)) << fault;
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_FALSE(exists(dir / "__OLDWRK.DOC")) << fault;
+    RunResult c = run_program(checker, {"d", "*"}, in_dir(dir, comspec));
+    EXPECT_EQ(c.out, "Error opening \"DIR /b d\\* > __LSTWRK.DOC\"\n" + no_discrepancies + system_line());
+    EXPECT_EQ(c.exit_status, 0);
+    EXPECT_FALSE(exists(dir / "__LSTWRK.DOC")) << fault;
+  }
+}
+
+TEST(Listing, ListingFileLeftOverIsReplacedAndRemoved) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "d");
+  write_file(dir / "__OLDWRK.DOC", "STALE.TXT\r\nSTALE2.TXT\r\n");
+  RunOptions options = in_dir(dir);
+  RunResult r = run_program(purgeold2, {dir / "d", "*", "1"}, options);
+  EXPECT_EQ(r.out, summary(0, 0, 0));
+  EXPECT_FALSE(exists(dir / "__OLDWRK.DOC"));
+}
+
+}  // namespace
