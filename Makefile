@@ -22,6 +22,7 @@ check: deps all
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DDOS_BUILD=OFF >/dev/null
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
+	fuzz/run --check
 
 install: all
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
@@ -29,8 +30,9 @@ install: all
 bench: all
 	bench/run
 
-fuzz:
-	@echo "fuzz: no fuzz targets yet"
+# Each fuzz target for a bounded time (FUZZ_SECONDS each).
+fuzz: deps
+	fuzz/run
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)
