@@ -1,0 +1,141 @@
+// Deleting one file, reading an existing file, writing a handle, ending the process.
+// An HFILE is the host's file descriptor.
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "hostpath.h"
+#include "os2.h"
+
+namespace {
+
+constexpr ULONG open_action_mask = 0x00FF;     // the if-exists and if-new nibbles
+constexpr ULONG open_access_mask = 0x0007;     // OPEN_ACCESS_* in the mode word
+constexpr ULONG file_existed = 1;              // DosOpen's action for an opened file
+constexpr ULONG transfer_max = 0x7FFFF000u;    // the most one read or write moves on Linux
+
+bool deletable_kind(mode_t mode) {
+  return S_ISREG(mode) || S_ISLNK(mode);
+}
+
+// OS/2 keeps a read-only attribute that refuses deletion; the owner's write bit stands for it.
+bool read_only_file(mode_t mode) {
+  return S_ISREG(mode) && (mode & S_IWUSR) == 0;
+}
+
+int descriptor_of(HFILE handle) {
+  return static_cast<int>(handle);
+}
+
+APIRET io_error(int error_number, APIRET fault) {
+  return error_number == EBADF ? ERROR_INVALID_HANDLE : fault;
+}
+
+// Opens without blocking (a FIFO would wait for a writer) and keeps only a regular file.
+APIRET open_regular_read_only(const char* host_path, int* descriptor) {
+  const int fd = open(host_path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return host_error_from_errno(errno, host_path);
+  struct stat status;
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(fd);
+    return ERROR_ACCESS_DENIED;
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return ERROR_ACCESS_DENIED;
+  }
+  *descriptor = fd;
+  return NO_ERROR;
+}
+
+}  // namespace
+
+// Never remove(3): that would take an empty directory as well.
+APIRET DosDelete(const char* path) {
+  if (path == nullptr) return ERROR_INVALID_PARAMETER;
+  if (host_path_has_wildcard(path)) return ERROR_INVALID_NAME;
+  char host_path[host_path_max];
+  const APIRET translated = host_path_from_os2(path, host_path, sizeof host_path);
+  if (translated != NO_ERROR) return translated;
+
+  struct stat status;
+  if (lstat(host_path, &status) != 0) return host_error_from_errno(errno, host_path);
+  if (!deletable_kind(status.st_mode) || read_only_file(status.st_mode))
+    return ERROR_ACCESS_DENIED;
+  if (unlink(host_path) != 0) return host_error_from_errno(errno, host_path);
+  return NO_ERROR;
+}
+
+APIRET DosOpen(const char* path, HFILE* handle, ULONG* action, ULONG size, ULONG attribute,
+               ULONG open_flags, ULONG open_mode, void* extended_attributes) {
+  (void)size;                  // these matter only when a file is created
+  (void)attribute;
+  (void)extended_attributes;
+  if (path == nullptr || handle == nullptr) return ERROR_INVALID_PARAMETER;
+  if ((open_flags & open_action_mask) != (OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW))
+    return ERROR_INVALID_PARAMETER;
+  if ((open_mode & open_access_mask) != OPEN_ACCESS_READONLY) return ERROR_INVALID_PARAMETER;
+  if (host_path_has_wildcard(path)) return ERROR_INVALID_NAME;
+
+  char host_path[host_path_max];
+  const APIRET translated = host_path_from_os2(path, host_path, sizeof host_path);
+  if (translated != NO_ERROR) return translated;
+  int fd = -1;
+  const APIRET opened = open_regular_read_only(host_path, &fd);
+  if (opened != NO_ERROR) return opened;
+  *handle = static_cast<HFILE>(fd);
+  if (action != nullptr) *action = file_existed;
+  return NO_ERROR;
+}
+
+APIRET DosRead(HFILE handle, void* buffer, ULONG count, ULONG* actual) {
+  if (buffer == nullptr || actual == nullptr) return ERROR_INVALID_PARAMETER;
+  *actual = 0;
+  const size_t wanted = count > transfer_max ? transfer_max : count;
+  ssize_t got;
+  do {
+    got = read(descriptor_of(handle), buffer, wanted);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) return io_error(errno, ERROR_READ_FAULT);
+  *actual = static_cast<ULONG>(got);
+  return NO_ERROR;
+}
+
+APIRET DosWrite(HFILE handle, const void* buffer, ULONG count, ULONG* actual) {
+  if ((buffer == nullptr && count != 0) || actual == nullptr) return ERROR_INVALID_PARAMETER;
+  *actual = 0;
+  const char* bytes = static_cast<const char*>(buffer);
+  ULONG written = 0;
+  while (written < count) {
+    const ULONG left = count - written;
+    const ssize_t put = write(descriptor_of(handle), bytes + written,
+                              left > transfer_max ? transfer_max : left);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) {
+      *actual = written;
+      return io_error(errno, ERROR_WRITE_FAULT);
+    }
+    if (put == 0) {   // no progress and no error: do not spin
+      *actual = written;
+      return ERROR_WRITE_FAULT;
+    }
+    written += static_cast<ULONG>(put);
+  }
+  *actual = written;
+  return NO_ERROR;
+}
+
+// On Linux the descriptor is released even when close reports EINTR, so that is no failure.
+APIRET DosClose(HFILE handle) {
+  if (close(descriptor_of(handle)) != 0 && errno != EINTR)
+    return io_error(errno, ERROR_INVALID_HANDLE);
+  return NO_ERROR;
+}
+
+void DosExit(ULONG action, ULONG result) {
+  (void)action;   // one thread: ending the thread ends the process
+  exit(static_cast<int>(result));
+}

@@ -1,0 +1,138 @@
+// KbdCharIn, wait mode: one key from the controlling terminal, without echo. The
+// terminal is put back as it was after the read, and also when a signal ends the
+// process during it.
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "keydecode.h"
+#include "os2.h"
+
+namespace {
+
+// The bytes of one escape sequence arrive together; a lone Esc has nothing behind it.
+constexpr int escape_follow_ms = 50;
+// Longer than any sequence of a key we know; a longer one is dropped unread to its end.
+constexpr size_t key_sequence_max = 32;
+
+constexpr int guarded_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr size_t guarded_count = sizeof guarded_signals / sizeof guarded_signals[0];
+
+// What the signal handler needs; set before the handlers go in.
+volatile sig_atomic_t guard_fd = -1;
+termios guard_saved;
+struct sigaction guard_previous[guarded_count];
+bool guard_installed[guarded_count];
+
+void restore_and_reraise(int signal_number) {
+  tcsetattr(guard_fd, TCSANOW, &guard_saved);
+  for (size_t i = 0; i < guarded_count; ++i) {
+    if (guarded_signals[i] == signal_number) sigaction(signal_number, &guard_previous[i], nullptr);
+  }
+  raise(signal_number);   // delivered with the default action once this handler returns
+}
+
+// A signal the program ignores or handles itself is left to the program.
+void install_guard() {
+  struct sigaction guard = {};
+  guard.sa_handler = restore_and_reraise;
+  sigemptyset(&guard.sa_mask);
+  for (int signal_number : guarded_signals) sigaddset(&guard.sa_mask, signal_number);
+  for (size_t i = 0; i < guarded_count; ++i) {
+    guard_installed[i] = false;
+    if (sigaction(guarded_signals[i], nullptr, &guard_previous[i]) != 0) continue;
+    if ((guard_previous[i].sa_flags & SA_SIGINFO) != 0 ||
+        guard_previous[i].sa_handler != SIG_DFL)
+      continue;
+    guard_installed[i] = sigaction(guarded_signals[i], &guard, nullptr) == 0;
+  }
+}
+
+void remove_guard() {
+  for (size_t i = 0; i < guarded_count; ++i) {
+    if (guard_installed[i]) sigaction(guarded_signals[i], &guard_previous[i], nullptr);
+    guard_installed[i] = false;
+  }
+}
+
+// One byte at a time, no echo, no line editing; Ctrl-C still interrupts. Enter gives CR.
+termios key_mode(const termios& saved) {
+  termios raw = saved;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);
+  raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  return raw;
+}
+
+APIRET read_byte(int fd, unsigned char* byte) {
+  ssize_t got;
+  do {
+    got = read(fd, byte, 1);
+  } while (got < 0 && errno == EINTR);
+  return got == 1 ? NO_ERROR : ERROR_READ_FAULT;
+}
+
+bool byte_follows(int fd) {
+  pollfd waiting = {fd, POLLIN, 0};
+  int ready;
+  do {
+    ready = poll(&waiting, 1, escape_follow_ms);
+  } while (ready < 0 && errno == EINTR);
+  return ready > 0 && (waiting.revents & POLLIN) != 0;
+}
+
+APIRET read_key(int fd, KBDKEYINFO* key) {
+  unsigned char bytes[key_sequence_max];
+  size_t count = 0;
+  if (read_byte(fd, &bytes[count]) != NO_ERROR) return ERROR_READ_FAULT;
+  ++count;
+  for (;;) {
+    const KeyDecode decoded = decode_key(bytes, count, key);
+    if (decoded == KeyDecode::complete) return NO_ERROR;
+    if (decoded == KeyDecode::unrecognised || count == key_sequence_max || !byte_follows(fd) ||
+        read_byte(fd, &bytes[count]) != NO_ERROR) {
+      escape_key(key);
+      return NO_ERROR;
+    }
+    ++count;
+  }
+}
+
+ULONG milliseconds_now() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<ULONG>(now.tv_sec * 1000 + now.tv_nsec / 1000000);
+}
+
+}  // namespace
+
+APIRET KbdCharIn(KBDKEYINFO* key, USHORT wait, HKBD keyboard) {
+  (void)keyboard;   // only the default keyboard: the controlling terminal
+  if (key == nullptr || wait != IO_WAIT) return ERROR_INVALID_PARAMETER;
+  const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return ERROR_KBD_NO_DEVICE;
+  termios saved;
+  if (tcgetattr(fd, &saved) != 0) {
+    close(fd);
+    return ERROR_KBD_NO_DEVICE;
+  }
+  guard_saved = saved;
+  guard_fd = fd;
+  install_guard();
+  const termios raw = key_mode(saved);
+  APIRET result = ERROR_KBD_NO_DEVICE;
+  if (tcsetattr(fd, TCSANOW, &raw) == 0) {
+    result = read_key(fd, key);
+    tcsetattr(fd, TCSANOW, &saved);
+  }
+  remove_guard();
+  guard_fd = -1;
+  close(fd);
+  if (result == NO_ERROR) key->time = milliseconds_now();
+  return result;
+}

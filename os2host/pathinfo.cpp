@@ -1,0 +1,101 @@
+// DosQueryPathInfo, FIL_STANDARD only: the three stamps, sizes and attributes of the
+// entry itself, a symbolic link included (it is never followed).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <string.h>
+#include <errno.h>
+
+#include "hostpath.h"
+#include "os2.h"
+
+namespace {
+
+// Packed date: yyyy yyym mmmd dddd (year - 1980, month 1-12, day 1-31).
+// Packed time: hhhh hmmm mmms ssss (hours, minutes, seconds / 2).
+struct PackedStamp {
+  USHORT date;
+  USHORT time;
+};
+
+constexpr int packed_first_year = 1980;
+constexpr int packed_last_year = packed_first_year + 127;
+constexpr PackedStamp packed_earliest = {(1 << 5) | 1, 0};                            // 1980-01-01 00:00:00
+constexpr PackedStamp packed_latest = {(127 << 9) | (12 << 5) | 31, (23 << 11) | (59 << 5) | 29};  // 2107-12-31 23:59:58
+constexpr PackedStamp packed_not_kept = {0, 0};
+
+constexpr ULONG ulong_max = 0xFFFFFFFFu;
+
+PackedStamp pack_broken_down(const tm& local) {
+  const int seconds = local.tm_sec > 59 ? 59 : local.tm_sec;   // a leap second
+  const int year_offset = local.tm_year + 1900 - packed_first_year;
+  PackedStamp packed;
+  packed.date = static_cast<USHORT>((year_offset << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
+  packed.time = static_cast<USHORT>((local.tm_hour << 11) | (local.tm_min << 5) | (seconds / 2));
+  return packed;
+}
+
+// The instant as the host zone's wall clock, held to the range a packed stamp can show.
+PackedStamp pack_local(int64_t seconds_since_epoch) {
+  const time_t instant = static_cast<time_t>(seconds_since_epoch);
+  tm local;
+  if (localtime_r(&instant, &local) == nullptr)   // a year beyond what tm holds
+    return seconds_since_epoch < 0 ? packed_earliest : packed_latest;
+  const int year = local.tm_year + 1900;
+  if (year < packed_first_year) return packed_earliest;
+  if (year > packed_last_year) return packed_latest;
+  return pack_broken_down(local);
+}
+
+ULONG saturate_to_ulong(uint64_t value) {
+  return value > ulong_max ? ulong_max : static_cast<ULONG>(value);
+}
+
+ULONG attributes_of(mode_t mode) {
+  ULONG attributes = 0;
+  if (S_ISDIR(mode)) attributes |= FILE_DIRECTORY;
+  if ((mode & S_IWUSR) == 0) attributes |= FILE_READONLY;
+  return attributes;
+}
+
+void fill_standard(const struct statx& status, FILESTATUS3* record) {
+  const PackedStamp creation =
+      (status.stx_mask & STATX_BTIME) ? pack_local(status.stx_btime.tv_sec) : packed_not_kept;
+  const PackedStamp access = pack_local(status.stx_atime.tv_sec);
+  const PackedStamp write = pack_local(status.stx_mtime.tv_sec);
+  record->fdateCreation = creation.date;
+  record->ftimeCreation = creation.time;
+  record->fdateLastAccess = access.date;
+  record->ftimeLastAccess = access.time;
+  record->fdateLastWrite = write.date;
+  record->ftimeLastWrite = write.time;
+  record->cbFile = saturate_to_ulong(status.stx_size);
+  record->cbFileAlloc = saturate_to_ulong(status.stx_blocks * 512u);
+  record->attrFile = attributes_of(status.stx_mode);
+}
+
+}  // namespace
+
+APIRET DosQueryPathInfo(const char* path, ULONG level, void* buffer, ULONG buffer_size) {
+  if (level != FIL_STANDARD) return ERROR_INVALID_LEVEL;
+  if (buffer == nullptr || path == nullptr) return ERROR_INVALID_PARAMETER;
+  if (buffer_size < sizeof(FILESTATUS3)) return ERROR_BUFFER_OVERFLOW;
+  if (host_path_has_wildcard(path)) return ERROR_INVALID_NAME;
+
+  char host_path[host_path_max];
+  const APIRET translated = host_path_from_os2(path, host_path, sizeof host_path);
+  if (translated != NO_ERROR) return translated;
+
+  struct statx status;
+  const unsigned int wanted = STATX_TYPE | STATX_MODE | STATX_ATIME | STATX_MTIME |
+                              STATX_BTIME | STATX_SIZE | STATX_BLOCKS;
+  if (statx(AT_FDCWD, host_path, AT_SYMLINK_NOFOLLOW, wanted, &status) != 0)
+    return host_error_from_errno(errno, host_path);
+
+  tzset();   // follow the zone as TZ names it now, as localtime() would
+  FILESTATUS3 record;
+  fill_standard(status, &record);
+  memcpy(buffer, &record, sizeof record);
+  return NO_ERROR;
+}

@@ -1,0 +1,45 @@
+// DosQuerySysInfo for the version numbers: the host kernel's release, major and minor.
+#include <string.h>
+#include <sys/utsname.h>
+
+#include "kernel_release.h"
+#include "os2.h"
+
+namespace {
+
+constexpr ULONG ulong_max = 0xFFFFFFFFu;
+
+// Reads a decimal number at *text and moves past it; saturates rather than wraps.
+ULONG take_number(const char** text) {
+  ULONG value = 0;
+  for (; **text >= '0' && **text <= '9'; ++*text) {
+    const ULONG digit = static_cast<ULONG>(**text - '0');
+    value = value > (ulong_max - digit) / 10 ? ulong_max : value * 10 + digit;
+  }
+  return value;
+}
+
+}  // namespace
+
+void parse_kernel_release(const char* release, ULONG* major, ULONG* minor) {
+  *major = take_number(&release);
+  *minor = 0;
+  if (*release == '.') {
+    ++release;
+    *minor = take_number(&release);
+  }
+}
+
+APIRET DosQuerySysInfo(ULONG first, ULONG last, void* buffer, ULONG buffer_size) {
+  if (buffer == nullptr || first > last || first < QSV_VERSION_MAJOR || last > QSV_VERSION_MINOR)
+    return ERROR_INVALID_PARAMETER;
+  const ULONG count = last - first + 1;
+  if (buffer_size < count * sizeof(ULONG)) return ERROR_BUFFER_OVERFLOW;
+
+  utsname host;
+  if (uname(&host) != 0) return ERROR_INVALID_PARAMETER;
+  ULONG values[2];   // indexed from QSV_VERSION_MAJOR
+  parse_kernel_release(host.release, &values[0], &values[1]);
+  memcpy(buffer, &values[first - QSV_VERSION_MAJOR], count * sizeof(ULONG));
+  return NO_ERROR;
+}

@@ -1,0 +1,69 @@
+#include "hostpath.h"
+
+#include <errno.h>
+#include <string.h>
+#include <sys/stat.h>
+
+namespace {
+
+bool is_ascii_letter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool has_drive_prefix(const char* os2_path) {
+  return is_ascii_letter(os2_path[0]) && os2_path[1] == ':';
+}
+
+// ENOENT does not say which part is missing; OS/2 does, so look at the directory part.
+APIRET missing_entry_error(const char* host_path) {
+  const char* last_slash = strrchr(host_path, '/');
+  if (last_slash == nullptr) return ERROR_FILE_NOT_FOUND;   // the current directory
+  char directory[host_path_max];
+  size_t length = static_cast<size_t>(last_slash - host_path);
+  if (length == 0) length = 1;                               // "/name": the root
+  if (length >= sizeof directory) return ERROR_PATH_NOT_FOUND;
+  memcpy(directory, host_path, length);
+  directory[length] = '\0';
+  struct stat status;
+  if (stat(directory, &status) == 0 && S_ISDIR(status.st_mode)) return ERROR_FILE_NOT_FOUND;
+  return ERROR_PATH_NOT_FOUND;
+}
+
+}  // namespace
+
+bool host_path_has_wildcard(const char* os2_path) {
+  return strpbrk(os2_path, "*?") != nullptr;
+}
+
+APIRET host_path_from_os2(const char* os2_path, char* host_path, size_t host_size) {
+  if (os2_path == nullptr || host_path == nullptr || host_size == 0)
+    return ERROR_INVALID_PARAMETER;
+  if (has_drive_prefix(os2_path)) return ERROR_INVALID_DRIVE;
+  if (os2_path[0] == '\0') return ERROR_PATH_NOT_FOUND;
+  size_t length = strlen(os2_path);
+  if (length >= host_size) return ERROR_FILENAME_EXCED_RANGE;
+  for (size_t i = 0; i < length; ++i) host_path[i] = os2_path[i] == '\\' ? '/' : os2_path[i];
+  host_path[length] = '\0';
+  return NO_ERROR;
+}
+
+APIRET host_error_from_errno(int error_number, const char* host_path) {
+  switch (error_number) {
+    case ENOENT:       return missing_entry_error(host_path);
+    case ENOTDIR:
+    case ELOOP:        return ERROR_PATH_NOT_FOUND;
+    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
+    case ENOMEM:       return ERROR_NOT_ENOUGH_MEMORY;
+    case EINVAL:       return ERROR_INVALID_PARAMETER;
+    case ENOEXEC:      return ERROR_BAD_FORMAT;
+    default:           return ERROR_ACCESS_DENIED;   // EACCES, EPERM, EROFS, EBUSY, ...
+  }
+}
+
+void host_copy_cut(char* buffer, size_t buffer_size, const char* text) {
+  if (buffer == nullptr || buffer_size == 0) return;
+  size_t length = strlen(text);
+  if (length >= buffer_size) length = buffer_size - 1;
+  memcpy(buffer, text, length);
+  buffer[length] = '\0';
+}

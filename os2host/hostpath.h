@@ -1,0 +1,35 @@
+// What the services share: OS/2 path names turned into host paths, and host errors
+// turned into OS/2 return codes.
+#ifndef OS2HOST_HOSTPATH_H
+#define OS2HOST_HOSTPATH_H
+
+#include <limits.h>
+#include <stddef.h>
+
+#include "os2.h"
+
+// The OS/2 code for a name too long for the file system; os2.h lists only what the
+// tools themselves test for.
+constexpr APIRET ERROR_FILENAME_EXCED_RANGE = 206;
+
+// The largest host path, terminator included, that the services build.
+constexpr size_t host_path_max = PATH_MAX;
+
+// True when the name holds `*` or `?`: OS/2 refuses such a name wherever one entry is meant.
+bool host_path_has_wildcard(const char* os2_path);
+
+// Translates an OS/2 path: `\` and `/` both separate and reach the host as `/`.
+// A drive prefix names no host location (ERROR_INVALID_DRIVE); an empty path names
+// nothing (ERROR_PATH_NOT_FOUND); a path that does not fit host_size is refused
+// (ERROR_FILENAME_EXCED_RANGE), never cut.
+APIRET host_path_from_os2(const char* os2_path, char* host_path, size_t host_size);
+
+// The OS/2 code for errno after a call on host_path failed. A missing entry is
+// ERROR_FILE_NOT_FOUND when its directory exists, else ERROR_PATH_NOT_FOUND.
+APIRET host_error_from_errno(int error_number, const char* host_path);
+
+// Copies text into a buffer of buffer_size, cut to fit and always terminated
+// (nothing happens for a size of 0).
+void host_copy_cut(char* buffer, size_t buffer_size, const char* text);
+
+#endif

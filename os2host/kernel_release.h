@@ -1,0 +1,11 @@
+// The version numbers in a kernel release string, for DosQuerySysInfo.
+#ifndef OS2HOST_KERNEL_RELEASE_H
+#define OS2HOST_KERNEL_RELEASE_H
+
+#include "os2.h"
+
+// "6.1.0-18-amd64" gives 6 and 1; a number that is missing gives 0, one too large
+// for 32 bits the largest value.
+void parse_kernel_release(const char* release, ULONG* major, ULONG* minor);
+
+#endif

@@ -1,0 +1,172 @@
+// DosDelete, and reading and writing through handles, on real entries.
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "files.h"
+#include "os2.h"
+
+namespace {
+
+void make_socket(const std::string& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, path.c_str());
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  close(fd);
+}
+
+struct DeleteCase {
+  const char* what;
+  const char* name;                                   // handed to DosDelete, below the folder
+  std::function<void(const TempDir&)> make;
+  APIRET expected;
+  std::vector<std::string> left;                      // the folder's entries afterwards
+};
+
+TEST(DosDelete, RemovesOneFileOrLinkAndNothingElse) {
+  const DeleteCase cases[] = {
+      {"regular file", "f", [](const TempDir& d) { write_file(d / "f", "x"); }, NO_ERROR, {}},
+      {"symbolic link, not its target", "link",
+       [](const TempDir& d) {
+         write_file(d / "target", "x");
+         symlink((d / "target").c_str(), (d / "link").c_str());
+       },
+       NO_ERROR, {"target"}},
+      {"dangling link", "link",
+       [](const TempDir& d) { symlink((d / "gone").c_str(), (d / "link").c_str()); }, NO_ERROR, {}},
+      {"link to a directory", "link",
+       [](const TempDir& d) {
+         mkdir((d / "sub").c_str(), 0755);
+         symlink((d / "sub").c_str(), (d / "link").c_str());
+       },
+       NO_ERROR, {"sub"}},
+      {"empty directory", "sub", [](const TempDir& d) { mkdir((d / "sub").c_str(), 0755); },
+       ERROR_ACCESS_DENIED, {"sub"}},
+      {"directory", "sub",
+       [](const TempDir& d) {
+         mkdir((d / "sub").c_str(), 0755);
+         write_file(d / "sub/f", "");
+       },
+       ERROR_ACCESS_DENIED, {"sub"}},
+      {"FIFO", "fifo", [](const TempDir& d) { mkfifo((d / "fifo").c_str(), 0644); },
+       ERROR_ACCESS_DENIED, {"fifo"}},
+      {"socket", "sock", [](const TempDir& d) { make_socket(d / "sock"); }, ERROR_ACCESS_DENIED,
+       {"sock"}},
+      {"read-only file", "ro",
+       [](const TempDir& d) {
+         write_file(d / "ro", "");
+         chmod((d / "ro").c_str(), 0444);
+       },
+       ERROR_ACCESS_DENIED, {"ro"}},
+      {"wildcard, though the name exists", "f*",
+       [](const TempDir& d) {
+         write_file(d / "f*", "");
+         write_file(d / "f1", "");
+       },
+       ERROR_INVALID_NAME, {"f*", "f1"}},
+      {"question mark", "f?", [](const TempDir& d) { write_file(d / "f1", ""); },
+       ERROR_INVALID_NAME, {"f1"}},
+      {"missing file", "nothing", [](const TempDir&) {}, ERROR_FILE_NOT_FOUND, {}},
+      {"missing directory", "no/f", [](const TempDir&) {}, ERROR_PATH_NOT_FOUND, {}},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    c.make(dir);
+    EXPECT_EQ(DosDelete((dir / c.name).c_str()), c.expected) << c.what;
+    EXPECT_EQ(list_dir(dir.path()), c.left) << c.what;
+  }
+}
+
+TEST(DosDelete, TakesBackslashesAndRefusesADrive) {
+  TempDir dir;
+  write_file(dir / "f", "");
+  std::string path = dir / "f";
+  for (auto& c : path)
+    if (c == '/') c = '\\';
+  EXPECT_EQ(DosDelete(("C:" + path).c_str()), ERROR_INVALID_DRIVE);
+  EXPECT_TRUE(exists(dir / "f"));
+  EXPECT_EQ(DosDelete(path.c_str()), NO_ERROR);
+  EXPECT_FALSE(exists(dir / "f"));
+}
+
+APIRET open_for_reading(const std::string& path, HFILE* handle) {
+  ULONG action = 0;
+  return DosOpen(path.c_str(), handle, &action, 0, 0,
+                 OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+                 OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr);
+}
+
+TEST(DosOpen, ReadsAFileToItsEnd) {
+  TempDir dir;
+  const std::string content = "one\r\ntwo\r\n\x1a";
+  write_file(dir / "list", content);
+  HFILE handle = 0;
+  ASSERT_EQ(open_for_reading(dir / "list", &handle), NO_ERROR);
+  std::string got;
+  char buffer[4];
+  ULONG actual = 0;
+  do {
+    ASSERT_EQ(DosRead(handle, buffer, sizeof buffer, &actual), NO_ERROR);
+    got.append(buffer, actual);
+  } while (actual != 0);
+  EXPECT_EQ(got, content);
+  EXPECT_EQ(DosClose(handle), NO_ERROR);
+  EXPECT_EQ(DosRead(handle, buffer, sizeof buffer, &actual), ERROR_INVALID_HANDLE);
+}
+
+TEST(DosOpen, OpensOnlyAnExistingRegularFileForReading) {
+  TempDir dir;
+  write_file(dir / "f", "x");
+  mkdir((dir / "sub").c_str(), 0755);
+  mkfifo((dir / "fifo").c_str(), 0644);   // must not wait for a writer
+  HFILE handle = 0;
+  EXPECT_EQ(open_for_reading(dir / "missing", &handle), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(open_for_reading(dir / "sub", &handle), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(open_for_reading(dir / "fifo", &handle), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(open_for_reading("C:\\f", &handle), ERROR_INVALID_DRIVE);
+  ULONG action = 0;
+  EXPECT_EQ(DosOpen((dir / "f").c_str(), &handle, &action, 0, 0, 0x0012, OPEN_ACCESS_READONLY,
+                    nullptr),
+            ERROR_INVALID_PARAMETER);   // replace or create: not ours to do
+  EXPECT_EQ(DosOpen((dir / "f").c_str(), &handle, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS,
+                    0x0002, nullptr),
+            ERROR_INVALID_PARAMETER);   // read-write
+  EXPECT_EQ(read_file(dir / "f"), "x");
+}
+
+// Much more than a pipe holds at once.
+TEST(DosWrite, WritesAllOfALargeBuffer) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const std::string data(1 << 20, 'q');
+  std::string received;
+  std::thread reader([&] {
+    char buffer[65536];
+    ssize_t n;
+    while ((n = read(ends[0], buffer, sizeof buffer)) > 0)
+      received.append(buffer, static_cast<size_t>(n));
+  });
+  ULONG actual = 0;
+  EXPECT_EQ(DosWrite(static_cast<HFILE>(ends[1]), data.data(), static_cast<ULONG>(data.size()),
+                     &actual),
+            NO_ERROR);
+  EXPECT_EQ(actual, data.size());
+  close(ends[1]);
+  reader.join();
+  close(ends[0]);
+  EXPECT_EQ(received, data);
+}
+
+}  // namespace
