@@ -14,9 +14,9 @@
 
 namespace {
 
-// The bytes of one escape sequence arrive together; a lone Esc has nothing behind it.
+// The bytes of one key press arrive together; a lone Esc has nothing behind it.
 constexpr int escape_follow_ms = 50;
-// Longer than any sequence of a key we know; a longer one is dropped unread to its end.
+// Longer than any sequence of a key we know; a longer one ends there, as its first byte.
 constexpr size_t key_sequence_max = 32;
 
 constexpr int guarded_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
@@ -96,7 +96,7 @@ APIRET read_key(int fd, KBDKEYINFO* key) {
     if (decoded == KeyDecode::complete) return NO_ERROR;
     if (decoded == KeyDecode::unrecognised || count == key_sequence_max || !byte_follows(fd) ||
         read_byte(fd, &bytes[count]) != NO_ERROR) {
-      escape_key(key);
+      first_byte_key(bytes[0], key);
       return NO_ERROR;
     }
     ++count;

@@ -113,20 +113,36 @@ KeyDecode decode_linux_console(const unsigned char* bytes, size_t count, KBDKEYI
   return give(function_key(bytes[0] - 'A' + 1), key);
 }
 
+// How many bytes a UTF-8 character takes that begins with lead; 1 for anything else.
+size_t utf8_length(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 1;
+}
+
+bool utf8_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+KeyDecode decode_ordinary(const unsigned char* bytes, size_t count, KBDKEYINFO* key) {
+  const size_t length = utf8_length(bytes[0]);
+  for (size_t i = 1; i < count && i < length; ++i)
+    if (!utf8_continuation(bytes[i])) return KeyDecode::unrecognised;
+  if (count < length) return KeyDecode::incomplete;
+  if (count > length) return KeyDecode::unrecognised;
+  first_byte_key(bytes[0], key);
+  return KeyDecode::complete;
+}
+
 }  // namespace
 
-void escape_key(KBDKEYINFO* key) {
+void first_byte_key(unsigned char first_byte, KBDKEYINFO* key) {
   memset(key, 0, sizeof *key);
-  key->chChar = key_escape;
+  key->chChar = first_byte;
 }
 
 KeyDecode decode_key(const unsigned char* bytes, size_t count, KBDKEYINFO* key) {
   if (count == 0) return KeyDecode::incomplete;
-  if (bytes[0] != key_escape) {
-    memset(key, 0, sizeof *key);
-    key->chChar = bytes[0];
-    return KeyDecode::complete;
-  }
+  if (bytes[0] != key_escape) return decode_ordinary(bytes, count, key);
   if (count == 1) return KeyDecode::incomplete;
   const unsigned char introducer = bytes[1];
   if (introducer == '[' && count > 2 && bytes[2] == '[')

@@ -14,13 +14,18 @@ enum class KeyDecode {
   unrecognised,   // a sequence we do not know: it ends here and is dropped
 };
 
-// Decodes bytes[0..count) as one key press. A byte other than Esc is an ordinary key;
-// Esc begins the escape sequences of the cursor and function keys (xterm, VT and Linux
-// console forms, modifier parameters ignored), which become one extended key with the
-// PC scan code. A lone Esc stays incomplete: only the caller knows that nothing follows.
+// Decodes bytes[0..count) as one key press; the caller adds one byte at a time while
+// the answer is incomplete. Esc begins the escape sequences of the cursor and function
+// keys (xterm, VT and Linux console forms, modifier parameters ignored), which become
+// one extended key with its PC scan code. Any other byte is an ordinary key, chChar the
+// byte; the continuation bytes of a UTF-8 character belong to the same key press, so
+// that one key is never taken for two. A lone Esc, or the lead byte of a character from
+// a terminal that does not speak UTF-8, stays incomplete: only the caller knows that
+// nothing follows.
 KeyDecode decode_key(const unsigned char* bytes, size_t count, KBDKEYINFO* key);
 
-// The record of the Esc key, also given for a sequence that is not recognised.
-void escape_key(KBDKEYINFO* key);
+// The key of a sequence that stopped short or is not recognised: its first byte alone,
+// as an ordinary key (for Esc, the Esc key).
+void first_byte_key(unsigned char first_byte, KBDKEYINFO* key);
 
 #endif

@@ -29,7 +29,9 @@ TEST(KeyDecoder, KnownKeys) {
   const UCHAR cursor = 0xE0, function = 0x00;
   const KeyCase cases[] = {
       {"a", 'a', 0, false},          {"\r", 0x0D, 0, false},
-      {"\x7f", 0x7F, 0, false},      {"\xe4", 0xE4, 0, false},
+      {"\x7f", 0x7F, 0, false},      {"\xff", 0xFF, 0, false},
+      {"\x80", 0x80, 0, false},      {"\xc3\xa4", 0xC3, 0, false},
+      {"\xe2\x82\xac", 0xE2, 0, false}, {"\xf0\x9f\x98\x80", 0xF0, 0, false},
       {"\x1b[A", cursor, 0x48, true}, {"\x1b[B", cursor, 0x50, true},
       {"\x1b[C", cursor, 0x4D, true}, {"\x1b[D", cursor, 0x4B, true},
       {"\x1b[H", cursor, 0x47, true}, {"\x1b[F", cursor, 0x4F, true},
@@ -58,20 +60,22 @@ TEST(KeyDecoder, KnownKeys) {
   }
 }
 
-TEST(KeyDecoder, UnknownSequencesEndAndIncompleteOnesWait) {
+TEST(KeyDecoder, UnknownSequencesEndIncompleteOnesWait) {
   const char* unrecognised[] = {"\x1b[Z", "\x1b[16~", "\x1b[99~", "\x1b[200~", "\x1bx",
-                                "\x1bOz", "\x1b\x1b", "\x1b[[Z", "\x1b[1$A", "\x1b[1\x01"};
+                                "\x1bOz", "\x1b\x1b", "\x1b[[Z", "\x1b[1$A", "\x1b[1\x01",
+                                "\xc3" "A", "\xe2\x82" "Z"};
   for (const char* bytes : unrecognised) {
     KBDKEYINFO key = {};
     EXPECT_EQ(feed(bytes, &key), KeyDecode::unrecognised) << testing::PrintToString(bytes);
   }
-  const char* incomplete[] = {"\x1b", "\x1b[", "\x1bO", "\x1b[1;5", "\x1b[24", "\x1b[["};
+  const char* incomplete[] = {"\x1b", "\x1b[", "\x1bO", "\x1b[1;5", "\x1b[24", "\x1b[[",
+                              "\xc3", "\xe2\x82", "\xe4"};
   for (const char* bytes : incomplete) {
     KBDKEYINFO key = {};
     EXPECT_EQ(feed(bytes, &key), KeyDecode::incomplete) << testing::PrintToString(bytes);
   }
   KBDKEYINFO key = {};
-  escape_key(&key);
+  first_byte_key(0x1B, &key);
   EXPECT_EQ(key.chChar, 0x1B);
   EXPECT_EQ(key.chScan, 0);
   EXPECT_EQ(key.fbStatus, 0);
@@ -80,7 +84,7 @@ TEST(KeyDecoder, UnknownSequencesEndAndIncompleteOnesWait) {
 // The probe reads one key per line it prints; the terminal's echo and line mode are
 // back after each read. An exact screen also shows that no key was echoed.
 TEST(KbdCharIn, ReadsKeysFromTheTerminalWithoutEcho) {
-  PtyRun run(KBD_PROBE_PATH, {"5"});
+  PtyRun run(KBD_PROBE_PATH, {"7"});
   ASSERT_TRUE(run.wait_for("ready\r\n"));
   const struct {
     std::string keys, record;
@@ -90,6 +94,8 @@ TEST(KbdCharIn, ReadsKeysFromTheTerminalWithoutEcho) {
       {"\x1bOP", "rc=0 key=00,3b,02"},
       {"\x1b", "rc=0 key=1b,00,00"},
       {"\x1b[6;5~", "rc=0 key=e0,51,02"},
+      {"\xc3\xa4", "rc=0 key=c3,00,00"},   // one key, though two bytes in UTF-8
+      {"\xe4", "rc=0 key=e4,00,00"},       // the same from a Latin-1 terminal
   };
   std::string expected = "ready\r\n";
   for (const auto& press : presses) {
