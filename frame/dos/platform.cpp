@@ -1,0 +1,63 @@
+// The frame's raw operations over INT 21h, as a DOS text-mode program does them.
+#include "platform.h"
+
+#include "int21.h"
+
+namespace {
+
+constexpr uint16_t standard_output = 1;
+constexpr uint8_t open_for_reading = 0;
+
+int write_all(const char* bytes, uint16_t count) {
+  uint16_t written;
+  if (count == 0) return 0;
+  if (dos_write(standard_output, bytes, count, &written) != 0) return -1;
+  return written == count ? 0 : -1;
+}
+
+}  // namespace
+
+// Each "\n" goes out as CR LF.
+int platform_write(const char* bytes, unsigned count) {
+  int result = 0;
+  unsigned start = 0;
+  for (unsigned at = 0; at < count; ++at) {
+    if (bytes[at] != '\n') continue;
+    result |= write_all(bytes + start, static_cast<uint16_t>(at - start));
+    result |= write_all("\r\n", 2);
+    start = at + 1;
+  }
+  result |= write_all(bytes + start, static_cast<uint16_t>(count - start));
+  return result;
+}
+
+int platform_open_read(const char* path, int* handle) {
+  uint16_t dos_handle;
+  const int result = dos_open(path, open_for_reading, &dos_handle);
+  *handle = dos_handle;
+  return result;
+}
+
+int platform_read(int handle, char* buffer, unsigned count, unsigned* got) {
+  uint16_t read_count;
+  const int result = dos_read(static_cast<uint16_t>(handle), buffer,
+                              static_cast<uint16_t>(count), &read_count);
+  *got = read_count;
+  return result;
+}
+
+int platform_close(int handle) {
+  return dos_close(static_cast<uint16_t>(handle));
+}
+
+int platform_delete(const char* path) {
+  return dos_delete(path);
+}
+
+CtrlZRule platform_ctrl_z_rule() {
+  return CtrlZRule::anywhere;
+}
+
+void platform_exit(int status) {
+  dos_exit(static_cast<uint8_t>(status));
+}

@@ -1,0 +1,59 @@
+// A DOS directory entry keeps one stamp, the last write; it stands for all three.
+#include "int21.h"
+#include "platform.h"
+#include "text.h"
+
+namespace {
+
+constexpr uint16_t find_attributes = 0x37;   // read-only, hidden, system, directory, archive
+constexpr uint16_t root_packed_date = 0x21;   // 1 January 1980, as DOS dates a root directory
+constexpr uint16_t root_packed_time = 0;
+constexpr int current_directory_size = 64;    // what function 47h writes at most
+
+FindData find_data;
+char saved_directory[3 + current_directory_size];   // "X:\" and the drive's directory
+
+bool find_entry(const char* path, int32_t* stamp) {
+  dos_set_dta(&find_data);
+  if (dos_find_first(path, find_attributes) != 0) return false;
+  *stamp = local_to_calendar(unpack_stamp(find_data.packed_date, find_data.packed_time));
+  return true;
+}
+
+// 1 for A:; the drive named by a leading letter and colon, else the current drive.
+uint8_t drive_of(const char* path) {
+  const char letter = static_cast<char>(path[0] & ~0x20);   // upper case
+  if (letter >= 'A' && letter <= 'Z' && path[1] == ':')
+    return static_cast<uint8_t>(letter - 'A' + 1);
+  return static_cast<uint8_t>(dos_current_drive() + 1);
+}
+
+// Find-first returns no entry for some directories, a drive's root among them: the path
+// names a directory when it can be made the current one. The drive's own current
+// directory is put back afterwards.
+bool is_directory(const char* path) {
+  if (!text_has_any(path, "./\\")) return false;
+  const uint8_t drive = drive_of(path);
+  saved_directory[0] = static_cast<char>('A' + drive - 1);
+  saved_directory[1] = ':';
+  saved_directory[2] = '\\';
+  if (dos_current_directory(drive, saved_directory + 3) != 0) return false;
+  if (dos_change_directory(path) != 0) return false;
+  dos_change_directory(saved_directory);
+  return true;
+}
+
+}  // namespace
+
+int platform_read_stamps(const char* path, StampTriple* stamps) {
+  if (text_has_any(path, "?*")) return -1;
+  int32_t stamp;
+  if (!find_entry(path, &stamp)) {
+    if (!is_directory(path)) return -1;
+    stamp = local_to_calendar(unpack_stamp(root_packed_date, root_packed_time));
+  }
+  stamps->last_access = stamp;
+  stamps->last_write = stamp;
+  stamps->creation = stamp;
+  return 0;
+}
