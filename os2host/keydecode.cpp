@@ -97,8 +97,7 @@ KeyDecode decode_control_sequence(const unsigned char* bytes, size_t count, bool
       first_number = first_number * 10 + (bytes[i] - '0');
   }
   const bool has_intermediate = i < count && intermediate_byte(bytes[i]);
-  for (; i < count && intermediate_byte(bytes[i]); ++i) {
-  }
+  while (i < count && intermediate_byte(bytes[i])) ++i;
   if (i == count) return KeyDecode::incomplete;
   const unsigned char last = bytes[i];
   if (!final_byte(last) || has_intermediate || i + 1 != count) return KeyDecode::unrecognised;

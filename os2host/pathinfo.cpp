@@ -1,11 +1,10 @@
 // DosQueryPathInfo, FIL_STANDARD only: the three stamps, sizes and attributes of the
 // entry itself, a symbolic link included (it is never followed).
+#include <errno.h>
 #include <fcntl.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <time.h>
-
-#include <string.h>
-#include <errno.h>
 
 #include "hostpath.h"
 #include "os2.h"
@@ -21,8 +20,9 @@ struct PackedStamp {
 
 constexpr int packed_first_year = 1980;
 constexpr int packed_last_year = packed_first_year + 127;
-constexpr PackedStamp packed_earliest = {(1 << 5) | 1, 0};                            // 1980-01-01 00:00:00
-constexpr PackedStamp packed_latest = {(127 << 9) | (12 << 5) | 31, (23 << 11) | (59 << 5) | 29};  // 2107-12-31 23:59:58
+// 1980-01-01 00:00:00 and 2107-12-31 23:59:58, the first and last moments a stamp can show.
+constexpr PackedStamp packed_earliest = {(1 << 5) | 1, 0};
+constexpr PackedStamp packed_latest = {(127 << 9) | (12 << 5) | 31, (23 << 11) | (59 << 5) | 29};
 constexpr PackedStamp packed_not_kept = {0, 0};
 
 constexpr ULONG ulong_max = 0xFFFFFFFFu;
