@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fake_os2.h"
+#include "files.h"
 #include "platform.h"
 #include "stamps.h"
 
@@ -25,16 +26,9 @@ uint16_t time_of(int hours, int minutes, int seconds) {
   return static_cast<uint16_t>((hours << 11) | (minutes << 5) | (seconds / 2));
 }
 
-// Seconds since 1970 of a UTC date and time.
+// Seconds since 1970 of a UTC date and time, as the 32-bit stamps hold them.
 int32_t utc_seconds(int year, int month, int day, int hours = 0, int minutes = 0, int seconds = 0) {
-  tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hours;
-  t.tm_min = minutes;
-  t.tm_sec = seconds;
-  return static_cast<int32_t>(timegm(&t));
+  return static_cast<int32_t>(utc(year, month, day, hours, minutes, seconds));
 }
 
 StampTriple read_record(uint16_t cd, uint16_t ct, uint16_t ad, uint16_t at, uint16_t wd, uint16_t wt) {
