@@ -1,0 +1,317 @@
+// PURGEOLD.COM inside DOSBox: the banner, a real purge through DOSBox's own COMMAND.COM,
+// and the interpreter search and stamp reading with our stand-in interpreter FAKECMD.COM.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dosbox.h"
+#include "run.h"
+
+namespace {
+
+constexpr time_t day_seconds = 86400;
+const std::string no_listing_file = "__OLDWRK.DOC";
+
+time_t days_ago(int days) { return time(nullptr) - days * day_seconds; }
+
+std::string failure_message(const std::string& command) {
+  return crlf("Error executing \"" + command + "\"\nor opening __OLDWRK.DOC.\n");
+}
+
+// purgeold2's banner on this host, with the DOS build's usage word and line ends.
+std::string expected_banner() {
+  const RunResult host = run_program(PURGEOLD2_PATH, {PURGEOLD2_PATH});
+  std::string banner = host.out;
+  const std::string word = "type      purgeold2 ";
+  const size_t at = banner.find(word);
+  EXPECT_NE(at, std::string::npos);
+  if (at != std::string::npos) banner.replace(at, word.size(), "type      purgeold ");
+  return crlf(banner);
+}
+
+// A machine with PURGEOLD.COM in C:\ and FAKECMD.COM at the given DOS paths.
+struct FakeInterpreterMachine : DosMachine {
+  explicit FakeInterpreterMachine(const std::vector<std::string>& interpreters) {
+    copy_program(PURGEOLD_COM_PATH, "PURGEOLD.COM");
+    for (const std::string& path : interpreters) copy_program(FAKECMD_COM_PATH, path);
+  }
+};
+
+// ---------------------------------------------------------------------------------------
+
+TEST(DosUsage, WrongCountGivesBeepsBannerAndStatus8) {
+  FakeInterpreterMachine dos({"SHELL.COM"});
+  dos.set("COMSPEC", "C:\\SHELL.COM");
+  dos.run("PURGEOLD.COM", "NONE");
+  dos.run("PURGEOLD.COM C:\\ *.*", "TWO");
+  dos.run("PURGEOLD.COM C:\\ *.* 30 EXTRA", "FOUR");
+  ASSERT_NO_FATAL_FAILURE(dos.start());
+
+  const std::string banner = expected_banner();
+  const std::string opening =
+      "\a\a\a\r\n\r\nUsage ERROR!\r\ntype      purgeold pathspec filename maxdays\r\n\r\n";
+  ASSERT_EQ(banner.substr(0, opening.size()), opening);
+  for (const char* capture : {"NONE", "TWO", "FOUR"}) {
+    EXPECT_EQ(dos.output(capture), banner) << capture;
+    EXPECT_EQ(dos.status(capture), 8) << capture;
+  }
+  EXPECT_FALSE(dos.exists("RAN.TXT")) << "the usage path runs no command";
+}
+
+TEST(DosUsage, MaxdaysWithMinusSignOrNoDigitIsAUsageError) {
+  FakeInterpreterMachine dos({"SHELL.COM"});
+  dos.set("COMSPEC", "C:\\SHELL.COM");
+  const std::vector<std::string> values = {"-5", "-0", "+", "X7", "\"  -7\""};
+  for (size_t i = 0; i < values.size(); ++i)
+    dos.run("PURGEOLD.COM C:\\ *.* " + values[i], "BAD" + std::to_string(i));
+  ASSERT_NO_FATAL_FAILURE(dos.start());
+
+  const std::string banner = expected_banner();
+  for (size_t i = 0; i < values.size(); ++i) {
+    EXPECT_EQ(dos.output("BAD" + std::to_string(i)), banner) << values[i];
+    EXPECT_EQ(dos.status("BAD" + std::to_string(i)), 8) << values[i];
+  }
+  EXPECT_FALSE(dos.exists("RAN.TXT")) << "nothing is listed after a usage error";
+}
+
+// ---------------------------------------------------------------------------------------
+// A real purge: DOSBox's own COMMAND.COM writes the listing.
+
+struct PurgeCase {
+  const char* host_tz;    // DOSBox's clock and its file stamps follow the host's zone
+  const char* dos_tz;     // TZ inside DOS; empty: unset
+  const char* maxdays;    // as typed
+};
+
+class DosPurge : public testing::TestWithParam<PurgeCase> {};
+
+TEST_P(DosPurge, DeletesExactlyTheFilesOlderThanTheCutOff) {
+  const PurgeCase& c = GetParam();
+  DosMachine dos;
+  dos.copy_program(PURGEOLD_COM_PATH, "PURGEOLD.COM");
+  dos.make_directory("WORK");
+  dos.write_aged("WORK\\OLD.TXT", days_ago(100));
+  dos.write_aged("WORK\\OLDER.DAT", days_ago(400));
+  dos.write_aged("WORK\\ABCDEFGH.TXT", days_ago(31) - 3 * 3600);
+  dos.write_aged("WORK\\NEW.TXT", days_ago(1));
+  dos.write_aged("WORK\\RECENT.DAT", days_ago(29) + 3 * 3600);
+  dos.write_aged("WORK\\FUTURE.TXT", utc(2100, 1, 1));   // past 2037: never older
+  dos.make_directory("WORK\\SUB");
+  set_times(dos.host("WORK\\SUB"), days_ago(100), days_ago(100));
+  // The current directory listed: the listing file is among the entries and passed over.
+  dos.make_directory("HERE");
+  dos.write_aged("HERE\\A.DOC", days_ago(100));
+  dos.write_aged("HERE\\B.DOC", days_ago(2));
+
+  if (*c.dos_tz != '\0') dos.set("TZ", c.dos_tz);
+  dos.run(std::string("PURGEOLD.COM C:\\WORK *.* ") + c.maxdays, "PURGE");
+  dos.line("cd HERE");
+  dos.run(std::string("..\\PURGEOLD.COM . *.DOC ") + c.maxdays, "..\\HERE");
+  dos.line("cd \\");
+  ASSERT_NO_FATAL_FAILURE(dos.start(c.host_tz));
+
+  EXPECT_EQ(dos.output("PURGE"), dos_summary(7, 7, 4));
+  EXPECT_EQ(dos.status("PURGE"), 0);
+  EXPECT_EQ(list_dir(dos.host("WORK")),
+            (std::vector<std::string>{"FUTURE.TXT", "NEW.TXT", "RECENT.DAT", "SUB"}))
+      << "the subdirectory counts as deleted and stays";
+  EXPECT_FALSE(dos.exists(no_listing_file));
+
+  EXPECT_EQ(dos.output("HERE"), dos_summary(2, 2, 1));
+  EXPECT_EQ(list_dir(dos.host("HERE")), (std::vector<std::string>{"B.DOC"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ZonesAndMaxdays, DosPurge,
+    testing::Values(PurgeCase{"UTC", "", "30"},
+                    PurgeCase{"EST5EDT", "EST5EDT", "\"   30\""},   // in quotes, leading blanks
+                    PurgeCase{"CET-1CEST,M3.5.0,M10.5.0/3", "CET-1CEST,M3.5.0,M10.5.0/3", "+30"},
+                    PurgeCase{"UTC", "", "30DAYS"}));
+
+// DOSBox deletes a host file whatever its permission bits say, so the file that DOS must
+// refuse to delete is made immutable on the host.
+class ImmutableFile {
+ public:
+  explicit ImmutableFile(const std::string& path) : path_(path) { made_ = set_flag(true); }
+  ~ImmutableFile() {
+    if (made_) set_flag(false);
+  }
+  bool made() const { return made_; }
+
+ private:
+  bool set_flag(bool on) {
+    const int fd = open(path_.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+      flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+      done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    close(fd);
+    return done;
+  }
+  std::string path_;
+  bool made_ = false;
+};
+
+TEST(DosPurge, FileThatDosRefusesToDeleteCountsAsDeletedAndStays) {
+  DosMachine dos;
+  dos.copy_program(PURGEOLD_COM_PATH, "PURGEOLD.COM");
+  dos.make_directory("WORK");
+  dos.write_aged("WORK\\KEPT.TXT", days_ago(100));
+  dos.write_aged("WORK\\GONE.TXT", days_ago(100));
+  ImmutableFile kept(dos.host("WORK\\KEPT.TXT"));
+  if (!kept.made()) GTEST_SKIP() << "this host cannot make a file immutable";
+  dos.run("PURGEOLD.COM C:\\WORK *.TXT 30", "PURGE");
+  ASSERT_NO_FATAL_FAILURE(dos.start());
+
+  EXPECT_EQ(dos.output("PURGE"), dos_summary(2, 2, 2));
+  EXPECT_EQ(list_dir(dos.host("WORK")), (std::vector<std::string>{"KEPT.TXT"}));
+}
+
+// ---------------------------------------------------------------------------------------
+// The interpreter: which program runs, and with which command tail. FAKECMD.COM records
+// its own path and its tail in RAN.TXT and leaves an empty listing.
+
+const std::string data_command = "DIR /b C:\\DATA\\*.* > __OLDWRK.DOC";
+const std::string data_run = "PURGEOLD.COM C:\\DATA *.* 30";
+
+// The one line that the interpreter recorded: its path, then its tail.
+std::string ran(const std::string& program) {
+  return program + " /c " + data_command + "\r\n";
+}
+
+TEST(DosInterpreter, WithoutComspecCommandComFromTheCurrentDirectoryFirst) {
+  FakeInterpreterMachine dos({"COMMAND.COM", "BIN\\COMMAND.COM"});
+  dos.set("COMSPEC", "");
+  dos.set("PATH", "C:\\BIN");
+  dos.run(data_run, "RUN");
+  ASSERT_NO_FATAL_FAILURE(dos.start());
+  EXPECT_EQ(dos.read("RAN.TXT"), ran("C:\\COMMAND.COM"));
+  EXPECT_EQ(dos.output("RUN"), dos_summary(0, 0, 0));
+  EXPECT_FALSE(dos.exists(no_listing_file));
+}
+
+TEST(DosInterpreter, WithoutComspecThenAlongPath) {
+  FakeInterpreterMachine dos({"TOOLS\\COMMAND.COM", "BIN\\COMMAND.COM"});
+  dos.set("COMSPEC", "");
+  dos.set("PATH", "C:\\NONE;;C:\\TOOLS\\;C:\\BIN");
+  dos.run(data_run, "RUN");
+  ASSERT_NO_FATAL_FAILURE(dos.start());
+  EXPECT_EQ(dos.read("RAN.TXT"), ran("C:\\TOOLS\\COMMAND.COM"));
+  EXPECT_EQ(dos.output("RUN"), dos_summary(0, 0, 0));
+}
+
+TEST(DosInterpreter, OnlyTheFirst127CharactersOfPathAreSearched) {
+  // Missing directories, then C:\BIN: whole within 127 characters, or cut.
+  for (const bool fits : {true, false}) {
+    SCOPED_TRACE(fits ? "C:\\BIN within 127" : "C:\\BIN cut at 127");
+    FakeInterpreterMachine dos({"BIN\\COMMAND.COM"});
+    std::string path;
+    while (path.size() + 9 < (fits ? 120u : 124u)) path += "C:\\NONE\\;";
+    path += std::string((fits ? 120u : 124u) - path.size(), 'N') + ";C:\\BIN";
+    ASSERT_EQ(path.size(), fits ? 127u : 131u);
+    dos.set("COMSPEC", "");
+    dos.set("PATH", path);
+    dos.run(data_run, "RUN");
+    ASSERT_NO_FATAL_FAILURE(dos.start());
+    if (fits) {
+      EXPECT_EQ(dos.read("RAN.TXT"), ran("C:\\BIN\\COMMAND.COM"));
+      EXPECT_EQ(dos.output("RUN"), dos_summary(0, 0, 0));
+    } else {
+      EXPECT_FALSE(dos.exists("RAN.TXT"));
+      EXPECT_EQ(dos.output("RUN"), failure_message(data_command) + dos_summary(0, 0, 0));
+    }
+  }
+}
+
+TEST(DosInterpreter, ComspecNamingAMissingFileFallsBackToCommandCom) {
+  FakeInterpreterMachine dos({"COMMAND.COM"});
+  dos.set("COMSPEC", "C:\\GONE\\SHELL.COM");
+  dos.run(data_run, "RUN");
+  ASSERT_NO_FATAL_FAILURE(dos.start());
+  EXPECT_EQ(dos.read("RAN.TXT"), ran("C:\\COMMAND.COM"));
+}
+
+TEST(DosInterpreter, ComspecWithoutExtensionTriesComThenExe) {
+  FakeInterpreterMachine dos({"BIN\\SHELL.COM", "COMMAND.COM"});
+  write_exe_of_com(FAKECMD_COM_PATH, dos.host("BIN\\SHELL.EXE"), 0x1000);
+  dos.set("COMSPEC", "C:\\BIN\\SHELL");
+  dos.run(data_run, "BOTH");
+  dos.line("del C:\\BIN\\SHELL.COM");
+  dos.run(data_run, "EXEONLY");
+  ASSERT_NO_FATAL_FAILURE(dos.start());
+  EXPECT_EQ(dos.read("RAN.TXT"),
+            ran("C:\\BIN\\SHELL.COM") + ran("C:\\BIN\\SHELL.EXE"));
+  EXPECT_EQ(dos.output("BOTH"), dos_summary(0, 0, 0));
+  EXPECT_EQ(dos.output("EXEONLY"), dos_summary(0, 0, 0));
+}
+
+TEST(DosInterpreter, ComspecThatDosCannotLoadEndsTheSearch) {
+  FakeInterpreterMachine dos({"COMMAND.COM"});
+  write_exe_of_com(FAKECMD_COM_PATH, dos.host("HUGE.EXE"), 0xFFFF);   // more than DOS has
+  dos.set("COMSPEC", "C:\\HUGE.EXE");
+  dos.run(data_run, "RUN");
+  ASSERT_NO_FATAL_FAILURE(dos.start());
+  EXPECT_FALSE(dos.exists("RAN.TXT")) << "no search for COMMAND.COM after such a failure";
+  EXPECT_EQ(dos.output("RUN"), failure_message(data_command) + dos_summary(0, 0, 0));
+  EXPECT_EQ(dos.status("RUN"), 0);
+}
+
+TEST(DosInterpreter, InterpreterEndingWithNonZeroCodeIsAFailedListing) {
+  FakeInterpreterMachine dos({"SHELL.COM"});
+  dos.set("COMSPEC", "C:\\SHELL.COM");
+  dos.set("FAKERC", "3");
+  dos.run(data_run, "RUN");
+  ASSERT_NO_FATAL_FAILURE(dos.start());
+  EXPECT_EQ(dos.read("RAN.TXT"), ran("C:\\SHELL.COM"));
+  EXPECT_EQ(dos.output("RUN"), failure_message(data_command) + dos_summary(0, 0, 0));
+  EXPECT_FALSE(dos.exists(no_listing_file));
+}
+
+TEST(DosInterpreter, ListingCommandOf121CharactersRunsAnd122DoesNot) {
+  FakeInterpreterMachine dos({"SHELL.COM"});
+  dos.set("COMSPEC", "C:\\SHELL.COM");
+  const std::string pattern = "ABCDEFGH.TXT";
+  const std::string prefix_87 = "C:\\" + std::string(83, 'P') + "\\";
+  const std::string prefix_88 = "C:\\" + std::string(84, 'P') + "\\";
+  dos.run("PURGEOLD.COM " + prefix_87 + " " + pattern + " 30", "RUNS");
+  dos.run("PURGEOLD.COM " + prefix_88 + " " + pattern + " 30", "TOOLONG");
+  ASSERT_NO_FATAL_FAILURE(dos.start());
+
+  const std::string command_121 = "DIR /b " + prefix_87 + pattern + " > __OLDWRK.DOC";
+  const std::string command_122 = "DIR /b " + prefix_88 + pattern + " > __OLDWRK.DOC";
+  ASSERT_EQ(command_121.size(), 121u);
+  EXPECT_EQ(dos.read("RAN.TXT"), "C:\\SHELL.COM /c " + command_121 + "\r\n")
+      << "only the first run starts the interpreter";
+  EXPECT_EQ(dos.output("RUNS"), dos_summary(0, 0, 0));
+  EXPECT_EQ(dos.output("TOOLONG"), failure_message(command_122) + dos_summary(0, 0, 0));
+}
+
+// ---------------------------------------------------------------------------------------
+
+TEST(DosStamps, PathPrefixWithWildcardFailsEveryEntry) {
+  FakeInterpreterMachine dos({"SHELL.COM"});
+  dos.make_directory("DIR");
+  dos.write_aged("DIR\\A.TXT", days_ago(100));
+  dos.write_aged("DIR\\B.TXT", days_ago(100));
+  dos.write("CANNED.LST", "A.TXT\r\nB.TXT\r\n");
+  dos.set("COMSPEC", "C:\\SHELL.COM");
+  dos.run("PURGEOLD.COM C:\\D?R *.TXT 30", "RUN");
+  ASSERT_NO_FATAL_FAILURE(dos.start());
+
+  EXPECT_EQ(dos.output("RUN"), crlf("\a\aError accessing \"C:\\D?R\\A.TXT\"\n"
+                                    "\a\aError accessing \"C:\\D?R\\B.TXT\"\n") +
+                                   dos_summary(2, 0, 0));
+  EXPECT_TRUE(dos.exists("DIR\\A.TXT"));
+  EXPECT_TRUE(dos.exists("DIR\\B.TXT"));
+}
+
+}  // namespace
