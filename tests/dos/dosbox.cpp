@@ -25,7 +25,7 @@ std::string config(const std::string& drive_c, const std::vector<std::string>& a
       "[autoexec]\n";
   text += "mount c \"" + drive_c + "\"\nc:\n";
   for (const std::string& line : autoexec) text += line + "\n";
-  text += std::string("echo done > ") + done_marker + "\nexit\n";
+  text += std::string("echo done > C:\\") + done_marker + "\nexit\n";
   return text;
 }
 

@@ -84,6 +84,7 @@ TEST(DosUsage, MaxdaysWithMinusSignOrNoDigitIsAUsageError) {
 // A real purge: DOSBox's own COMMAND.COM writes the listing.
 
 struct PurgeCase {
+  const char* name;
   const char* host_tz;    // DOSBox's clock and its file stamps follow the host's zone
   const char* dos_tz;     // TZ inside DOS; empty: unset
   const char* maxdays;    // as typed
@@ -129,10 +130,12 @@ TEST_P(DosPurge, DeletesExactlyTheFilesOlderThanTheCutOff) {
 
 INSTANTIATE_TEST_SUITE_P(
     ZonesAndMaxdays, DosPurge,
-    testing::Values(PurgeCase{"UTC", "", "30"},
-                    PurgeCase{"EST5EDT", "EST5EDT", "\"   30\""},   // in quotes, leading blanks
-                    PurgeCase{"CET-1CEST,M3.5.0,M10.5.0/3", "CET-1CEST,M3.5.0,M10.5.0/3", "+30"},
-                    PurgeCase{"UTC", "", "30DAYS"}));
+    testing::Values(PurgeCase{"Utc", "UTC", "", "30"},
+                    PurgeCase{"NewYorkQuotedBlanks", "EST5EDT", "EST5EDT", "\"   30\""},
+                    PurgeCase{"BerlinPlusSign", "CET-1CEST,M3.5.0,M10.5.0/3",
+                              "CET-1CEST,M3.5.0,M10.5.0/3", "+30"},
+                    PurgeCase{"UtcLettersAfterDigits", "UTC", "", "30DAYS"}),
+    [](const testing::TestParamInfo<PurgeCase>& param_info) { return std::string(param_info.param.name); });
 
 // DOSBox deletes a host file whatever its permission bits say, so the file that DOS must
 // refuse to delete is made immutable on the host.
@@ -312,6 +315,60 @@ TEST(DosStamps, PathPrefixWithWildcardFailsEveryEntry) {
                                    dos_summary(2, 0, 0));
   EXPECT_TRUE(dos.exists("DIR\\A.TXT"));
   EXPECT_TRUE(dos.exists("DIR\\B.TXT"));
+}
+
+TEST(DosStamps, DirectoryThatFindFirstDoesNotReturnIsDated1980) {
+  // DOSBox's find-first returns no entry for "C:\SUB\", though it can be made the
+  // current directory; the listing names it so, once with the drive, once without.
+  FakeInterpreterMachine dos({"SHELL.COM"});
+  dos.make_directory("SUB");
+  dos.write("WORK\\CANNED.LST", "SUB\\\r\nNOSUCH\\\r\n");
+  dos.set("COMSPEC", "C:\\SHELL.COM");
+  // 1 January 1980 00:00:00 lies before the cut-off of whole_days and not before that of
+  // one day more (UTC on the host and in DOS).
+  const time_t since_1980 = time(nullptr) - utc(1980, 1, 1);
+  const std::string whole_days = std::to_string(since_1980 / day_seconds);
+  const std::string one_day_more = std::to_string(since_1980 / day_seconds + 1);
+  dos.line("cd WORK");
+  dos.run("..\\PURGEOLD.COM C: * " + whole_days, "..\\BEFORE");
+  dos.run("..\\PURGEOLD.COM C: * " + one_day_more, "..\\AFTER");
+  dos.run("..\\PURGEOLD.COM \"\" * " + whole_days, "..\\NODRIVE");
+  dos.line("cd > ..\\CWD.TXT");
+  ASSERT_NO_FATAL_FAILURE(dos.start());
+
+  EXPECT_EQ(dos.output("BEFORE"),
+            crlf("\a\aError accessing \"C:\\NOSUCH\\\"\n") + dos_summary(2, 1, 1));
+  EXPECT_EQ(dos.output("AFTER"),
+            crlf("\a\aError accessing \"C:\\NOSUCH\\\"\n") + dos_summary(2, 1, 0));
+  EXPECT_EQ(dos.output("NODRIVE"),
+            crlf("\a\aError accessing \"\\NOSUCH\\\"\n") + dos_summary(2, 1, 1));
+  EXPECT_EQ(dos.read("CWD.TXT"), "C:\\WORK\r\n") << "the current directory is put back";
+  EXPECT_TRUE(dos.exists("SUB"));
+}
+
+TEST(DosListing, CtrlZAnywhereEndsTheListingData) {
+  FakeInterpreterMachine dos({"SHELL.COM"});
+  dos.write_aged("DATA\\OLD1.TXT", days_ago(100));
+  dos.write_aged("DATA\\OLD2.TXT", days_ago(100));
+  dos.write("CANNED.LST", "OLD1.TXT\r\n\x1aOLD2.TXT\r\n");
+  dos.set("COMSPEC", "C:\\SHELL.COM");
+  dos.run(data_run, "RUN");
+  ASSERT_NO_FATAL_FAILURE(dos.start());
+  EXPECT_EQ(dos.output("RUN"), dos_summary(1, 1, 1));
+  EXPECT_EQ(list_dir(dos.host("DATA")), (std::vector<std::string>{"OLD2.TXT"}));
+}
+
+TEST(DosStartup, DosBefore2EndsAtOnceWithoutOutput) {
+  FakeInterpreterMachine dos({"SHELL.COM"});
+  dos.set("COMSPEC", "C:\\SHELL.COM");
+  dos.line("ver set 1 0");
+  dos.run("PURGEOLD.COM", "USAGE");
+  dos.run(data_run, "RUN");
+  dos.line("ver set 5 0");
+  ASSERT_NO_FATAL_FAILURE(dos.start());
+  EXPECT_EQ(dos.output("USAGE"), "");
+  EXPECT_EQ(dos.output("RUN"), "");
+  EXPECT_FALSE(dos.exists("RAN.TXT"));
 }
 
 }  // namespace
