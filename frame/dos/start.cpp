@@ -22,9 +22,10 @@ extern "C" int take_command_line() {
                             argument_vector);
 }
 
-// The version test comes first and uses 8086 instructions only, so that DOS 1 sees no
-// output and no fault; from the stack move on the code needs a 386. main gets its two
-// arguments both in registers and on the stack, whichever way the build passes them.
+// The version test comes first, then the processor test; both use 8086 instructions
+// only, so that DOS 1 sees no output and an 8086 or a 286 no fault. From the stack move
+// on the code needs a 386. main gets its two arguments both in registers and on the
+// stack, whichever way the build passes them.
 asm(R"(
     .pushsection .com_entry, "ax"
     .globl com_entry
@@ -34,12 +35,31 @@ com_entry:
     cmpb  $2, %al
     jae   1f
     int   $0x20               # DOS 1: end at once
-1:  cld
+1:  pushfw                    # the flags as DOS handed them over
+    pushfw                    # FLAGS bits 12-15: an 8086 keeps them all set,
+    popw  %ax                 # a 286 in real mode keeps them all clear
+    andw  $0x0fff, %ax
+    pushw %ax
+    popfw
+    pushfw
+    popw  %ax
+    andw  $0xf000, %ax
+    cmpw  $0xf000, %ax
+    je    3f
+    movw  $0x7000, %ax
+    pushw %ax
+    popfw
+    pushfw
+    popw  %ax
+    testw $0x7000, %ax
+    jz    3f
+    popfw                     # a 386: the flags as they were
+    cld
     movw  $memory_paragraphs, %bx
     movb  $0x4a, %ah          # resize our block (ES = PSP) to what we use
     int   $0x21
     jnc   2f
-    movw  $0x4cff, %ax        # too little memory to run in
+3:  movw  $0x4cff, %ax        # no 386, or too little memory to run in
     int   $0x21
 2:  movl  $stack_top, %esp    # our stack, the upper half of ESP clear
     movw  $bss_start, %di
