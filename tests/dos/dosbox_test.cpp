@@ -135,7 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
                     PurgeCase{"BerlinPlusSign", "CET-1CEST,M3.5.0,M10.5.0/3",
                               "CET-1CEST,M3.5.0,M10.5.0/3", "+30"},
                     PurgeCase{"UtcLettersAfterDigits", "UTC", "", "30DAYS"}),
-    [](const testing::TestParamInfo<PurgeCase>& param_info) { return std::string(param_info.param.name); });
+    [](const testing::TestParamInfo<PurgeCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
 
 // DOSBox deletes a host file whatever its permission bits say, so the file that DOS must
 // refuse to delete is made immutable on the host.
@@ -326,6 +328,8 @@ TEST(DosStamps, DirectoryThatFindFirstDoesNotReturnIsDated1980) {
   dos.set("COMSPEC", "C:\\SHELL.COM");
   // 1 January 1980 00:00:00 lies before the cut-off of whole_days and not before that of
   // one day more (UTC on the host and in DOS).
+  // (Not in the last minute of a day, so that the run is over before the day turns.)
+  while ((time(nullptr) - utc(1980, 1, 1)) % day_seconds > day_seconds - 60) sleep(1);
   const time_t since_1980 = time(nullptr) - utc(1980, 1, 1);
   const std::string whole_days = std::to_string(since_1980 / day_seconds);
   const std::string one_day_more = std::to_string(since_1980 / day_seconds + 1);

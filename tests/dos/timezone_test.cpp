@@ -50,9 +50,10 @@ TEST(TimeZoneText, ReadsOffsetsWestOfUtc) {
 }
 
 TEST(TimeZoneText, RefusesWhatIsNotPosixForm) {
-  for (const char* text : {"", "EST", "E5", "5", "EST+25", "EST5EDT,M3.2.0", "EST5EDT,M13.1.0,M11.1.0",
-                           "EST5EDT,M3.0.0,M11.1.0", "EST5EDT,M3.2.7,M11.1.0", "EST5EDT,J0,J300",
-                           "EST5EDT,M3.2.0,M11.1.0x", "EST5EDT4:60", "EST5 EDT", "<+03-3"}) {
+  for (const char* text :
+       {"", "EST", "E5", "5", "EST+25", "EST5EDT,M3.2.0", "EST5EDT,M13.1.0,M11.1.0",
+        "EST5EDT,M3.0.0,M11.1.0", "EST5EDT,M3.2.7,M11.1.0", "EST5EDT,J0,J300",
+        "EST5EDT,M3.2.0,M11.1.0x", "EST5EDT4:60", "EST5 EDT", "<+03-3"}) {
     TimeZone zone;
     EXPECT_FALSE(parse_time_zone(text, &zone)) << text;
   }

@@ -25,18 +25,20 @@ char block[512];
 int take_program_path(char* out) {
   const uint16_t segment = psp_environment_segment;
   uint16_t at = 0;
-  while (at < environment_max && (far_byte(segment, at) != 0 || far_byte(segment, static_cast<uint16_t>(at + 1)) != 0))
-    ++at;
-  at = static_cast<uint16_t>(at + 4);
+  auto byte_at = [segment](unsigned offset) {
+    return static_cast<char>(far_byte(segment, static_cast<uint16_t>(offset)));
+  };
+  while (at < environment_max && (byte_at(at) != 0 || byte_at(at + 1u) != 0)) ++at;
+  at = static_cast<uint16_t>(at + 4);   // the two zeros, the word count
   int length = 0;
-  for (char c; length < program_path_max && (c = static_cast<char>(far_byte(segment, at))) != 0; ++at)
-    out[length++] = c;
+  for (; length < program_path_max && byte_at(at) != 0; ++at) out[length++] = byte_at(at);
   return length;
 }
 
 void record_run() {
   int length = take_program_path(line);
-  for (int i = 0; i < psp_command_tail[0]; ++i) line[length++] = static_cast<char>(psp_command_tail[1 + i]);
+  for (int i = 0; i < psp_command_tail[0]; ++i)
+    line[length++] = static_cast<char>(psp_command_tail[1 + i]);
   line[length++] = '\r';
   line[length++] = '\n';
   uint16_t handle, written;
@@ -64,7 +66,8 @@ uint8_t exit_code() {
   char text[4];
   if (environment_value("FAKERC", text, sizeof text) <= 0) return 0;
   uint8_t code = 0;
-  for (const char* p = text; *p >= '0' && *p <= '9'; ++p) code = static_cast<uint8_t>(code * 10 + (*p - '0'));
+  for (const char* p = text; *p >= '0' && *p <= '9'; ++p)
+    code = static_cast<uint8_t>(code * 10 + (*p - '0'));
   return code;
 }
 
