@@ -1,0 +1,185 @@
+// cmd's command parser and wildcard matcher. The first byte picks which: the parser gets
+// the rest split at NUL bytes as its argument vector and must accept exactly the lines
+// that a plain recogniser of "/c DIR /b SPEC > FILE" written here accepts, with the same
+// SPEC and FILE; the matcher gets a pattern and a name (split at the first NUL) and must
+// agree with a plain memoised matcher written here.
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "parse.h"
+#include "wildcard.h"
+
+namespace {
+
+[[noreturn]] void fail(const char* what, const std::string& a, const std::string& b) {
+  fprintf(stderr, "cmd fuzz: %s\n  [%s]\n  [%s]\n", what, a.c_str(), b.c_str());
+  abort();
+}
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// --- the command line -------------------------------------------------------------------
+
+class Recogniser {
+ public:
+  explicit Recogniser(const std::string& line) : s_(line) {}
+
+  bool listing_command(std::string* spec, std::string* file) {
+    blanks();
+    return keyword("/C") && blanks() > 0 && keyword("DIR") && blanks() > 0 && keyword("/B") &&
+           blanks() > 0 && path(spec) && blanks() > 0 && keyword(">") && blanks() > 0 &&
+           path(file) && (blanks(), i_ == s_.size());
+  }
+
+ private:
+  bool is_blank(char c) const { return c == ' ' || c == '\t'; }
+
+  size_t blanks() {
+    const size_t start = i_;
+    while (i_ < s_.size() && is_blank(s_[i_])) ++i_;
+    return i_ - start;
+  }
+
+  bool keyword(const char* word) {
+    for (; *word != '\0'; ++word, ++i_)
+      if (i_ == s_.size() || upper(s_[i_]) != *word) return false;
+    return true;
+  }
+
+  // "text" with no quote inside and at least one character, or a bare run of characters
+  // that are neither blanks nor any of " & | < >.
+  bool path(std::string* out) {
+    if (i_ < s_.size() && s_[i_] == '"') {
+      const size_t close = s_.find('"', i_ + 1);
+      if (close == std::string::npos || close == i_ + 1) return false;
+      *out = s_.substr(i_ + 1, close - i_ - 1);
+      i_ = close + 1;
+      return true;
+    }
+    const size_t start = i_;
+    while (i_ < s_.size() && !is_blank(s_[i_]) && strchr("\"&|<>", s_[i_]) == nullptr) ++i_;
+    *out = s_.substr(start, i_ - start);
+    return i_ > start && (i_ == s_.size() || is_blank(s_[i_]));
+  }
+
+  const std::string& s_;
+  size_t i_ = 0;
+};
+
+void check_parser(const uint8_t* data, size_t size) {
+  std::vector<std::string> words(1, "cmd");
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  size_t start = 0;
+  while (true) {
+    const size_t nul = input.find('\0', start);
+    words.push_back(input.substr(start, nul == std::string::npos ? std::string::npos : nul - start));
+    if (nul == std::string::npos) break;
+    start = nul + 1;
+  }
+  std::vector<const char*> argv;
+  for (const std::string& word : words) argv.push_back(word.c_str());
+  const std::string line = join_arguments(static_cast<int>(argv.size()), argv.data());
+
+  ListingCommand command;
+  const bool accepted = parse_listing_command(line, &command);
+  std::string spec, file;
+  const bool expected = Recogniser(line).listing_command(&spec, &file);
+  if (accepted != expected) fail(accepted ? "accepted a line" : "refused a line", line, "");
+  if (!accepted) return;
+  if (command.filespec != spec) fail("file specification", command.filespec, spec);
+  if (command.output != file) fail("listing file", command.output, file);
+
+  std::string host_spec;
+  if (to_host_path(command.filespec, &host_spec)) {
+    if (host_spec.find('\\') != std::string::npos) fail("backslash left in a host path", host_spec, "");
+    const ListingSource source = split_filespec(host_spec);
+    if (source.directory.empty() || source.pattern.find('/') != std::string::npos)
+      fail("split", source.directory, source.pattern);
+  }
+}
+
+// --- the wildcard matcher ---------------------------------------------------------------
+
+// Bytes of the character that begins at name[at]: a well-formed UTF-8 sequence is one
+// character, any other byte a character of its own.
+size_t character_bytes(const std::string& name, size_t at) {
+  const auto lead = static_cast<unsigned char>(name[at]);
+  size_t length = 1;
+  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+  else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
+  else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
+  if (at + length > name.size()) return 1;
+  for (size_t i = 1; i < length; ++i) {
+    const auto byte = static_cast<unsigned char>(name[at + i]);
+    if (byte < 0x80 || byte > 0xBF) return 1;
+  }
+  return length;
+}
+
+// Once the name is used up, what is left of the pattern matches nothing at all: stars,
+// then at most one ".*" that the OS/2 rules let match a name's end, then stars.
+bool rest_matches_nothing(const std::string& pattern, size_t at) {
+  while (at < pattern.size() && pattern[at] == '*') ++at;
+  if (at + 1 < pattern.size() && pattern[at] == '.' && pattern[at + 1] == '*') {
+    ++at;
+    while (at < pattern.size() && pattern[at] == '*') ++at;
+  }
+  return at == pattern.size();
+}
+
+class Matcher {
+ public:
+  Matcher(const std::string& pattern, const std::string& name)
+      : p_(pattern), n_(name), memo_((p_.size() + 1) * (n_.size() + 1), unknown) {}
+
+  bool matches() { return at(0, 0); }
+
+ private:
+  static constexpr signed char unknown = -1;
+
+  bool at(size_t p, size_t n) {
+    signed char& slot = memo_[p * (n_.size() + 1) + n];
+    if (slot == unknown) slot = decide(p, n) ? 1 : 0;
+    return slot == 1;
+  }
+
+  bool decide(size_t p, size_t n) {
+    if (n == n_.size()) return rest_matches_nothing(p_, p);
+    if (p == p_.size()) return false;
+    if (p_[p] == '*') return at(p + 1, n) || at(p, n + character_bytes(n_, n));
+    if (p_[p] == '?') return at(p + 1, n + character_bytes(n_, n));
+    return upper(p_[p]) == upper(n_[n]) && at(p + 1, n + 1);
+  }
+
+  const std::string& p_;
+  const std::string& n_;
+  std::vector<signed char> memo_;
+};
+
+void check_matcher(const uint8_t* data, size_t size) {
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  const size_t nul = input.find('\0');
+  const std::string pattern = input.substr(0, nul);
+  const std::string name = nul == std::string::npos ? "" : input.substr(nul + 1);
+  if (name.find('\0') != std::string::npos) return;  // no C string holds it
+  const bool got = wildcard_matches(pattern.c_str(), name.c_str());
+  if (got != Matcher(pattern, name).matches())
+    fail(got ? "matched against the reference" : "missed a match", pattern, name);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  if (data[0] & 1)
+    check_matcher(data + 1, size - 1);
+  else
+    check_parser(data + 1, size - 1);
+  return 0;
+}
