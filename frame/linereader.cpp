@@ -64,6 +64,7 @@ void reader_start(LineReader* reader, int handle, CtrlZRule ctrl_z_rule) {
   reader->data_ended = false;
   reader->read_failed = false;
   reader->at_eof = false;
+  reader->stored = 0;
 }
 
 bool reader_get_line(LineReader* reader, char* buffer, int limit) {
@@ -74,9 +75,14 @@ bool reader_get_line(LineReader* reader, char* buffer, int limit) {
     if (c == '\n') break;
   }
   buffer[stored] = '\0';
+  reader->stored = stored;
   return stored > 0 && !reader->read_failed;
 }
 
 bool reader_at_eof(const LineReader* reader) {
   return reader->at_eof;
+}
+
+int reader_stored(const LineReader* reader) {
+  return reader->stored;
 }

@@ -16,6 +16,7 @@ struct LineReader {
   bool data_ended;     // the file has no more bytes (or a Ctrl-Z ended its data)
   bool read_failed;
   bool at_eof;         // a read went past the end of the data, as feof tells
+  int stored;          // characters the last reader_get_line stored, NUL bytes included
 };
 
 void reader_start(LineReader* reader, int handle, CtrlZRule ctrl_z);
@@ -26,5 +27,9 @@ void reader_start(LineReader* reader, int handle, CtrlZRule ctrl_z);
 bool reader_get_line(LineReader* reader, char* buffer, int limit);
 
 bool reader_at_eof(const LineReader* reader);
+
+// The characters that the last reader_get_line stored: a NUL byte read from the file
+// ends the stored text early, so its length alone does not tell.
+int reader_stored(const LineReader* reader);
 
 #endif

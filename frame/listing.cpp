@@ -33,13 +33,14 @@ bool passes_screen(const Listing& listing) {
 }
 
 // The entry name is the first entry_name_max characters of the piece read, cut at its line end.
-// Returns whether the piece ended its line.
-bool take_entry_name(const char* piece, bool* name_cut) {
-  int length = 0;
-  while (piece[length] != '\0' && piece[length] != '\n') ++length;
-  text_copy_cut(entry_name, piece, length < entry_name_max ? length : entry_name_max);
-  *name_cut = length > entry_name_max;
-  return piece[length] == '\n';
+// A NUL byte in the line ends the name early, so such a name is cut too: it would name
+// another file than the line does. Returns whether the piece ended its line.
+bool take_entry_name(const char* piece, int piece_length, bool* name_cut) {
+  const bool ended = piece_length > 0 && piece[piece_length - 1] == '\n';
+  const int length = ended ? piece_length - 1 : piece_length;
+  const int copied = text_copy_cut(entry_name, piece, length < entry_name_max ? length : entry_name_max);
+  *name_cut = length > entry_name_max || copied < length;
+  return ended;
 }
 
 bool read_listing_file(const Listing& listing) {
@@ -52,7 +53,7 @@ bool read_listing_file(const Listing& listing) {
     // A last line without its line end is not handed on.
     if (reader_at_eof(&listing_reader)) break;
     bool name_cut;
-    const bool ended = take_entry_name(line, &name_cut);
+    const bool ended = take_entry_name(line, reader_stored(&listing_reader), &name_cut);
     name_cut = name_cut || continues_line;
     continues_line = !ended;
     listing.per_entry(listing, entry_name, name_cut);
