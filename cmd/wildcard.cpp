@@ -25,9 +25,11 @@ int character_length(const char* s) {
   return length;
 }
 
-// What is left of the pattern when the name has ended: stars only, or "." and at
-// least one star (an extension of any run, none included).
+// What is left of the pattern when the name has ended: stars, then at most one "."
+// with at least one star after it (an extension of any run, none included), so that
+// "A*.*" matches "A" as "*.*" does.
 bool matches_empty_rest(const char* pattern) {
+  while (*pattern == '*') ++pattern;
   if (pattern[0] == '.' && pattern[1] == '*') ++pattern;
   while (*pattern == '*') ++pattern;
   return *pattern == '\0';
