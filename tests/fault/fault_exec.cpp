@@ -1,0 +1,45 @@
+// Starts a program under a fault that a test cannot set up from outside the child:
+//   fault_exec [--fsize-zero] [--ignore-xfsz] [--unprivileged] PROGRAM ARGS...
+// --fsize-zero   no file may grow (RLIMIT_FSIZE 0), so every write to a file fails;
+// --ignore-xfsz  SIGXFSZ ignored, so such a write fails with EFBIG instead of killing;
+// --unprivileged the program runs as nobody, where root would be let through anyway.
+// Everything the program starts inherits the same.
+#include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr uid_t nobody = 65534;
+
+int fail(const char* what) {
+  std::perror(what);
+  return 125;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int i = 1;
+  for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; ++i) {
+    if (std::strcmp(argv[i], "--fsize-zero") == 0) {
+      const rlimit none = {0, 0};
+      if (setrlimit(RLIMIT_FSIZE, &none) != 0) return fail("setrlimit");
+    } else if (std::strcmp(argv[i], "--ignore-xfsz") == 0) {
+      if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR) return fail("signal");
+    } else if (std::strcmp(argv[i], "--unprivileged") == 0) {
+      if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)
+        return fail("setuid");
+    } else {
+      std::fprintf(stderr, "fault_exec: unknown option %s\n", argv[i]);
+      return 125;
+    }
+  }
+  if (i == argc) return 125;
+  execv(argv[i], argv + i);
+  return fail("execv");
+}
