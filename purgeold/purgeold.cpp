@@ -9,6 +9,7 @@
 #include "pass.h"
 #include "platform.h"
 #include "settings.h"
+#include "text.h"
 
 namespace {
 
@@ -18,6 +19,16 @@ constexpr int cleaner_command_size = command_buffer_size(cleaner_pattern_max);
 char path_prefix[path_prefix_size];
 char name_pattern[cleaner_pattern_max + 1];
 char command_buffer[cleaner_command_size];
+
+// A name is this run's own only when it is a plain name listed for a pattern without a
+// directory part; any other is treated as a cut name, never read or deleted. A pattern's
+// directory part lists another directory's names, and a name with one reaches out of
+// the listed directory.
+void clean_listed_entry(const Listing& listing, const char* entry_name, bool name_cut) {
+  const bool own_name = !text_has_any(listing.name_pattern, "\\/") &&
+                        !text_has_any(entry_name, "\\/");
+  clean_entry(listing, entry_name, name_cut || !own_name);
+}
 
 }  // namespace
 
@@ -30,7 +41,7 @@ int main(int argc, char** argv) {
   set_cutoff(maxdays, platform_current_calendar_seconds());
 
   const Listing listing = {path_prefix, name_pattern, "__OLDWRK.DOC", command_buffer,
-                           cleaner_command_size, print_cleaner_failure, clean_entry};
+                           cleaner_command_size, print_cleaner_failure, clean_listed_entry};
   run_listing(listing);
   print_summary();
   tool_exit(0);
