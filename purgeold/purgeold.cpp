@@ -20,13 +20,14 @@ char path_prefix[path_prefix_size];
 char name_pattern[cleaner_pattern_max + 1];
 char command_buffer[cleaner_command_size];
 
-// A name is this run's own only when it is a plain name listed for a pattern without a
-// directory part; any other is treated as a cut name, never read or deleted. A pattern's
-// directory part lists another directory's names, and a name with one reaches out of
-// the listed directory.
+// A name is this run's own only when the build's interpreter lists it for the name
+// pattern, and the pattern has no directory part; any other is treated as a cut name,
+// never read or deleted. Two cleaners in one current directory share the listing file,
+// so a listing may be another run's; and a pattern's directory part lists another
+// directory's names.
 void clean_listed_entry(const Listing& listing, const char* entry_name, bool name_cut) {
   const bool own_name = !text_has_any(listing.name_pattern, "\\/") &&
-                        !text_has_any(entry_name, "\\/");
+                        pattern_lists_name(listing.name_pattern, entry_name);
   clean_entry(listing, entry_name, name_cut || !own_name);
 }
 

@@ -5,4 +5,7 @@
 extern const char cleaner_program_word[];    // in the usage banner's second line
 extern const char maxdays_leading_blanks[];  // passed over before maxdays' digits
 
+// Whether the build's interpreter lists entry_name for name_pattern.
+bool pattern_lists_name(const char* name_pattern, const char* entry_name);
+
 #endif

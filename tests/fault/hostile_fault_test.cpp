@@ -105,6 +105,16 @@ TEST_F(HostileArguments, PatternWithADirectoryPartDeletesNothingBesideIt) {
   }
 }
 
+// The names a listing gives are checked against the pattern as DIR matched them: an
+// empty pattern still lists, and cleans, the whole directory.
+TEST_F(FaultTest, EveryNameThatDirListsIsTakenAsListed) {
+  for (const char* name : {"A", "B.TMP", "C.D.E", "%PATH%", "a b"}) add_old(name);
+  add_new("NEW");
+  RunResult r = clean("");
+  EXPECT_EQ(r.out, summary(6, 6, 5));
+  EXPECT_EQ(left(), std::vector<std::string>{"NEW"});
+}
+
 // Listings that no DIR of ours writes but another writer of the shared listing file
 // might: each names a file the rules keep, which must stay.
 TEST_F(FaultTest, HostileListingsDeleteOnlyOldMatchingFilesOfTheDirectory) {
