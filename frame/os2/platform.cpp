@@ -4,6 +4,7 @@
 #include "interpreter.h"
 #include "limits.h"
 #include "os2.h"
+#include "steady_zone.h"
 #include "text.h"
 
 namespace {
@@ -86,6 +87,7 @@ CtrlZRule platform_ctrl_z_rule() {
 int platform_read_stamps(const char* path, StampTriple* stamps) {
   FILESTATUS3 info;
   if (DosQueryPathInfo(path, FIL_STANDARD, &info, sizeof info) != NO_ERROR) return 1;
+  const SteadyZone one_zone;   // nothing below changes it
   stamps->last_write = convert_stamp(info.fdateLastWrite, info.ftimeLastWrite, 0);
   stamps->last_access = convert_stamp(info.fdateLastAccess, info.ftimeLastAccess, stamps->last_write);
   stamps->creation = convert_stamp(info.fdateCreation, info.ftimeCreation, stamps->last_write);
