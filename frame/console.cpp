@@ -7,7 +7,8 @@
 
 namespace {
 
-constexpr unsigned console_buffer_size = 512;
+// A checker page (four entries and the pause line, some 650 bytes) goes out in one write.
+constexpr unsigned console_buffer_size = 1024;
 char console_buffer[console_buffer_size];
 unsigned console_used = 0;
 
@@ -16,19 +17,30 @@ void put_char(char c) {
   console_buffer[console_used++] = c;
 }
 
+// Copies runs of bytes at a time, not a byte and a test of the room left each.
+void put_bytes(const char* bytes, unsigned count) {
+  while (count > 0) {
+    if (console_used == console_buffer_size) con_flush();
+    const unsigned room = console_buffer_size - console_used;
+    const unsigned run = count < room ? count : room;
+    char* to = console_buffer + console_used;   // the count itself is not read in the loop
+    for (unsigned i = 0; i < run; ++i) to[i] = bytes[i];
+    console_used += run;
+    bytes += run;
+    count -= run;
+  }
+}
+
 void put_repeated(char c, int count) {
   for (; count > 0; --count) put_char(c);
 }
 
-void put_text(const char* text) {
-  while (*text != '\0') put_char(*text++);
-}
-
 // A string in a field of width characters: right-aligned, or left-aligned for "%-".
 void put_field(const char* text, int width, bool left_aligned) {
-  const int pad = width - text_length(text);
+  const int length = text_length(text);
+  const int pad = width - length;
   if (!left_aligned) put_repeated(' ', pad);
-  put_text(text);
+  put_bytes(text, static_cast<unsigned>(length));
   if (left_aligned) put_repeated(' ', pad);
 }
 
@@ -59,7 +71,9 @@ void con_printf(const char* format, ...) {
   va_start(args, format);
   for (const char* f = format; *f != '\0'; ++f) {
     if (*f != '%') {
-      put_char(*f);
+      const char* run = f;
+      while (f[1] != '\0' && f[1] != '%') ++f;
+      put_bytes(run, static_cast<unsigned>(f - run + 1));
       continue;
     }
     ++f;
