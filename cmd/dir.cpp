@@ -10,7 +10,12 @@
 namespace {
 
 bool is_inexpressible(unsigned char c) {
-  return c < 32 || c == 127 || std::strchr("\\/:*?\"<>|", c) != nullptr;
+  switch (c) {
+    case '\\': case '/': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
+      return true;
+    default:
+      return c < 32 || c == 127;
+  }
 }
 
 bool matches(const ListingSource& source, const char* name) {

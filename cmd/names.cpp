@@ -60,9 +60,47 @@ bool NameList::add(const char* name, std::size_t length) {
   return true;
 }
 
+namespace {
+
+// A name's first key_bytes folded bytes as one number, the first byte most significant,
+// zeros after the name's end. Where two keys differ, they differ at the first folded byte
+// where the names differ, so the keys order the names as compare_names does; only names
+// whose keys are equal need the full comparison.
+constexpr std::size_t key_bytes = sizeof(std::uint64_t);
+
+std::uint64_t folded_prefix(const char* name) {
+  std::uint64_t key = 0;
+  bool ended = false;
+  for (std::size_t i = 0; i < key_bytes; ++i) {
+    ended = ended || name[i] == '\0';
+    key = key << 8 | (ended ? 0u : fold(name[i]));
+  }
+  return key;
+}
+
+struct SortKey {
+  std::uint64_t prefix;
+  std::uint32_t offset;
+};
+
+}  // namespace
+
 void NameList::sort_by_name() {
   const char* base = bytes_;
-  std::sort(offsets_, offsets_ + count_, [base](std::uint32_t a, std::uint32_t b) {
-    return compare_names(base + a, base + b) < 0;
+  // A directory of many names is sorted by their keys, which costs one block while it
+  // lasts; when that block cannot be had, by comparing the names themselves.
+  auto* keys = static_cast<SortKey*>(std::malloc(count_ * sizeof(SortKey)));
+  if (keys == nullptr) {
+    std::sort(offsets_, offsets_ + count_, [base](std::uint32_t a, std::uint32_t b) {
+      return compare_names(base + a, base + b) < 0;
+    });
+    return;
+  }
+  for (std::size_t i = 0; i < count_; ++i) keys[i] = {folded_prefix(base + offsets_[i]), offsets_[i]};
+  std::sort(keys, keys + count_, [base](const SortKey& a, const SortKey& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    return compare_names(base + a.offset, base + b.offset) < 0;
   });
+  for (std::size_t i = 0; i < count_; ++i) offsets_[i] = keys[i].offset;
+  std::free(keys);
 }
