@@ -5,7 +5,9 @@
 
 #include "platform.h"
 
-constexpr unsigned reader_block_size = 512;  // bytes taken from the file at a time
+// Bytes taken from the file at a time: 2,048 reads a listing of 100,000 names in a quarter
+// of the reads that 512 took, and the DOS build keeps its memory small.
+constexpr unsigned reader_block_size = 2048;
 
 struct LineReader {
   int handle;
