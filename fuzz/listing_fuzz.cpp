@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "limits.h"
+#include "linereader.h"
 #include "listing.h"
 #include "platform.h"
 
@@ -56,10 +57,11 @@ std::vector<Entry> handed_on;
   abort();
 }
 
-// Input layout: one header byte (bit 0 the Ctrl-Z rule, bits 1-3 the read size, bit 4 a
-// failing read whose offset the next two bytes give), then the listing file's bytes.
+// Input layout: one header byte (bit 0 the Ctrl-Z rule, bits 1-3 the read size, up to a
+// whole block, bit 4 a failing read whose offset the next two bytes give), then the
+// listing file's bytes.
 void take_input(const uint8_t* data, size_t size) {
-  static const size_t chunks[8] = {1, 2, 3, 7, 64, 200, 511, 512};
+  static const size_t chunks[8] = {1, 2, 3, 7, 64, reader_block_size - 1, reader_block_size, SIZE_MAX};
   static const uint8_t nothing[1] = {0};
   served = Served{};
   served.bytes = nothing;
