@@ -35,6 +35,17 @@ bool matches_empty_rest(const char* pattern) {
   return *pattern == '\0';
 }
 
+// The characters at a and b are one and the same, ASCII letter case ignored: a byte of a
+// pattern never matches a part of a name's UTF-8 sequence, so that '*' and '?', which
+// step by whole characters, always meet the name at a character's start.
+bool same_character(const char* a, const char* b) {
+  const int length = character_length(a);
+  if (character_length(b) != length) return false;
+  for (int i = 0; i < length; ++i)
+    if (fold(a[i]) != fold(b[i])) return false;
+  return true;
+}
+
 }  // namespace
 
 // Backtracks to the most recent '*' only: an earlier star never needs to take more,
@@ -49,9 +60,10 @@ bool wildcard_matches(const char* pattern, const char* name) {
     } else if (*pattern == '?') {
       ++pattern;
       name += character_length(name);
-    } else if (*pattern != '\0' && fold(*pattern) == fold(*name)) {
-      ++pattern;
-      ++name;
+    } else if (*pattern != '\0' && same_character(pattern, name)) {
+      const int length = character_length(name);
+      pattern += length;
+      name += length;
     } else if (resume_pattern != nullptr) {
       resume_name += character_length(resume_name);
       pattern = resume_pattern;

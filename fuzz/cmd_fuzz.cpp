@@ -106,17 +106,18 @@ void check_parser(const uint8_t* data, size_t size) {
 
 // --- the wildcard matcher ---------------------------------------------------------------
 
-// Bytes of the character that begins at name[at]: a well-formed UTF-8 sequence is one
-// character, any other byte a character of its own.
-size_t character_bytes(const std::string& name, size_t at) {
-  const auto lead = static_cast<unsigned char>(name[at]);
+// Bytes of the character that begins at text[at]: a well-formed UTF-8 sequence is one
+// character, any other byte a character of its own. Pattern and name alike are read as
+// such characters, and a character of the pattern matches the same one of the name.
+size_t character_bytes(const std::string& text, size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
   size_t length = 1;
   if (lead >= 0xC2 && lead <= 0xDF) length = 2;
   else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
   else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
-  if (at + length > name.size()) return 1;
+  if (at + length > text.size()) return 1;
   for (size_t i = 1; i < length; ++i) {
-    const auto byte = static_cast<unsigned char>(name[at + i]);
+    const auto byte = static_cast<unsigned char>(text[at + i]);
     if (byte < 0x80 || byte > 0xBF) return 1;
   }
   return length;
@@ -154,7 +155,11 @@ class Matcher {
     if (p == p_.size()) return false;
     if (p_[p] == '*') return at(p + 1, n) || at(p, n + character_bytes(n_, n));
     if (p_[p] == '?') return at(p + 1, n + character_bytes(n_, n));
-    return upper(p_[p]) == upper(n_[n]) && at(p + 1, n + 1);
+    const size_t length = character_bytes(n_, n);
+    if (character_bytes(p_, p) != length) return false;
+    for (size_t i = 0; i < length; ++i)
+      if (upper(p_[p + i]) != upper(n_[n + i])) return false;
+    return at(p + length, n + length);
   }
 
   const std::string& p_;
