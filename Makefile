@@ -35,4 +35,4 @@ fuzz: deps
 	fuzz/run
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) build-fuzz
