@@ -1,11 +1,15 @@
 // Key reads: a cursor or function key arrives as two codes, the second kept pending
-// for the next read, which then returns at once.
+// for the next read, which then returns at once. A process that has no keyboard (no
+// controlling terminal) does not come to have one, so once the keyboard is found
+// missing the later reads fail at once without looking again, as the checker asks at
+// every page of its report.
 #include "os2.h"
 #include "platform.h"
 
 namespace {
 
 bool second_code_pending = false;
+bool keyboard_missing = false;
 unsigned char pending_code = 0;
 
 bool is_extended(const KBDKEYINFO& key) {
@@ -15,6 +19,7 @@ bool is_extended(const KBDKEYINFO& key) {
 }  // namespace
 
 int platform_read_key(unsigned char* code) {
+  if (keyboard_missing) return 1;
   if (second_code_pending) {
     second_code_pending = false;
     *code = pending_code;
@@ -25,6 +30,7 @@ int platform_read_key(unsigned char* code) {
   do {
     rc = KbdCharIn(&key, IO_WAIT, 0);
   } while (rc == ERROR_INTERRUPT);
+  if (rc == ERROR_KBD_NO_DEVICE) keyboard_missing = true;
   if (rc != NO_ERROR) return 1;
   if (is_extended(key)) {
     second_code_pending = true;
