@@ -8,6 +8,7 @@
 
 #include "hostpath.h"
 #include "os2.h"
+#include "zone.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ APIRET DosQueryPathInfo(const char* path, ULONG level, void* buffer, ULONG buffe
   if (statx(AT_FDCWD, host_path, AT_SYMLINK_NOFOLLOW, wanted, &status) != 0)
     return host_error_from_errno(errno, host_path);
 
-  tzset();   // follow the zone as TZ names it now, as localtime() would
+  host_follow_zone();
   FILESTATUS3 record;
   fill_standard(status, &record);
   memcpy(buffer, &record, sizeof record);
