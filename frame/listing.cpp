@@ -10,7 +10,7 @@ namespace {
 LineReader listing_reader;
 char entry_name[entry_name_size];
 
-// "DIR /b " + file specification + " > " + listing name. A specification holding a blank
+// "DIR /b " + file specification + " > " + listing name. A file specification with a blank
 // goes in double quotes, so that it reaches DIR as one argument.
 void compose_command(const Listing& listing) {
   char* command = listing.command_buffer;

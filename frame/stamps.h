@@ -30,6 +30,18 @@ struct LocalTime {
   int weekday;
 };
 
+// A clock reading as broken-down local time; the weekday is left 0.
+inline LocalTime clock_local_time(int year, int month, int day, int hours, int minutes, int seconds) {
+  LocalTime local{};
+  local.year = year;
+  local.month = month;
+  local.day = day;
+  local.hours = hours;
+  local.minutes = minutes;
+  local.seconds = seconds;
+  return local;
+}
+
 LocalTime unpack_stamp(uint16_t packed_date, uint16_t packed_time);
 
 // Days from 1970-01-01 to the date, with the month brought into range by whole years and

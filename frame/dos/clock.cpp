@@ -13,14 +13,7 @@ bool same_date(const DosDate& a, const DosDate& b) {
 LocalTime combine_clock_reading(const DosDate& before, const DosTime& time,
                                 const DosDate& after) {
   const DosDate& date = same_date(before, after) || time.hours == 23 ? before : after;
-  LocalTime local{};
-  local.year = date.year;
-  local.month = date.month;
-  local.day = date.day;
-  local.hours = time.hours;
-  local.minutes = time.minutes;
-  local.seconds = time.seconds;
-  return local;
+  return clock_local_time(date.year, date.month, date.day, time.hours, time.minutes, time.seconds);
 }
 
 int32_t platform_current_calendar_seconds() {

@@ -97,14 +97,8 @@ int platform_read_stamps(const char* path, StampTriple* stamps) {
 int32_t platform_current_calendar_seconds() {
   DATETIME now{};
   DosGetDateTime(&now);
-  LocalTime local{};
-  local.year = now.year;
-  local.month = now.month;
-  local.day = now.day;
-  local.hours = now.hours;
-  local.minutes = now.minutes;
-  local.seconds = now.seconds;
-  return local_to_calendar(local);
+  return local_to_calendar(
+      clock_local_time(now.year, now.month, now.day, now.hours, now.minutes, now.seconds));
 }
 
 void platform_exit(int status) {
