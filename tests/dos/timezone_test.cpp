@@ -13,14 +13,7 @@ TimeZone zone_of(const char* text) {
 }
 
 LocalTime local(int year, int month, int day, int hours = 0, int minutes = 0, int seconds = 0) {
-  LocalTime t{};
-  t.year = year;
-  t.month = month;
-  t.day = day;
-  t.hours = hours;
-  t.minutes = minutes;
-  t.seconds = seconds;
-  return t;
+  return clock_local_time(year, month, day, hours, minutes, seconds);
 }
 
 TEST(TimeZoneText, ReadsOffsetsWestOfUtc) {
