@@ -39,6 +39,8 @@ bool matches_empty_rest(const char* pattern) {
 // pattern never matches a part of a name's UTF-8 sequence, so that '*' and '?', which
 // step by whole characters, always meet the name at a character's start.
 bool same_character(const char* a, const char* b) {
+  if (static_cast<unsigned char>(*a) < 0x80 && static_cast<unsigned char>(*b) < 0x80)
+    return fold(*a) == fold(*b);   // two ASCII characters, the common case
   const int length = character_length(a);
   if (character_length(b) != length) return false;
   for (int i = 0; i < length; ++i)
