@@ -5,31 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "wildcard.h"
-
-namespace {
-
-bool is_inexpressible(unsigned char c) {
-  switch (c) {
-    case '\\': case '/': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
-      return true;
-    default:
-      return c < 32 || c == 127;
-  }
-}
-
-bool matches(const ListingSource& source, const char* name) {
-  return source.pattern.empty() || wildcard_matches(source.pattern.c_str(), name);
-}
-
-}  // namespace
-
-bool is_listable_name(const char* name) {
-  if (name[0] == '.' || name[0] == '\0') return false;
-  for (const char* c = name; *c != '\0'; ++c)
-    if (is_inexpressible(static_cast<unsigned char>(*c))) return false;
-  return true;
-}
+#include "os2names.h"
 
 int read_matching_names(const ListingSource& source, NameList* names) {
   DIR* directory = opendir(source.directory.c_str());
@@ -42,7 +18,7 @@ int read_matching_names(const ListingSource& source, NameList* names) {
       result = errno;
       break;
     }
-    if (!is_listable_name(entry->d_name) || !matches(source, entry->d_name)) continue;
+    if (!os2_dir_lists(source.pattern.c_str(), entry->d_name)) continue;
     if (!names->add(entry->d_name, std::strlen(entry->d_name))) {
       result = ENOMEM;
       break;

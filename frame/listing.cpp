@@ -64,13 +64,18 @@ bool read_listing_file(const Listing& listing) {
 
 }  // namespace
 
+// The directory is held before the interpreter lists it, so that the names listed are
+// read and deleted in the directory that was listed.
 void run_listing(const Listing& listing) {
   compose_command(listing);
+  platform_hold_directory(listing.path_prefix);
+  platform_guard_listing_file(listing.listing_name);
   const bool listed = passes_screen(listing) &&
                       platform_run_listing_command(listing.command_buffer) == 0 &&
                       read_listing_file(listing);
   if (!listed) listing.print_failure(listing, listing.command_buffer);
   platform_delete(listing.listing_name);
+  platform_guard_listing_file(nullptr);
 }
 
 const char* form_full_path(const Listing& listing, const char* name) {

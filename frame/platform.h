@@ -16,8 +16,19 @@ int platform_open_read(const char* path, int* handle);
 int platform_read(int handle, char* buffer, unsigned count, unsigned* got);
 int platform_close(int handle);
 
-// Deletes one file by name. Callers do not examine the result.
+// Deletes one file by name (the listing file). Callers do not examine the result.
 int platform_delete(const char* path);
+
+// Should a signal end the process from now on, the file at path (the listing file) is
+// deleted first, after a running interpreter has been ended; nullptr: no longer. A
+// platform whose programs no signal ends does nothing.
+void platform_guard_listing_file(const char* path);
+
+// Holds the directory that path_prefix names, where the platform can: the entries read and
+// deleted afterwards are then the entries of that directory, whatever becomes of the path
+// meanwhile. When it cannot be held, no entry can be read. A platform that holds nothing
+// reads and deletes by full path.
+void platform_hold_directory(const char* path_prefix);
 
 // Runs the listing command through the command interpreter and waits for it:
 // 0 for success, any other value a failure (the build's own rule decides which).
@@ -27,8 +38,12 @@ int32_t platform_run_listing_command(const char* command);
 enum class CtrlZRule { last_byte_only, anywhere };
 CtrlZRule platform_ctrl_z_rule();
 
-// The stamp triple of the entry at path, in calendar seconds; fails as a whole.
-int platform_read_stamps(const char* path, StampTriple* stamps);
+// One listed entry: entry_name in the held directory, or full_path (the path prefix and
+// the entry name) on a platform that holds none.
+// Its stamp triple, in calendar seconds; fails as a whole.
+int platform_read_stamps(const char* entry_name, const char* full_path, StampTriple* stamps);
+// Deletes it. Callers do not examine the result.
+int platform_delete_entry(const char* entry_name, const char* full_path);
 
 // The current local time, on the same scale as the stamps.
 int32_t platform_current_calendar_seconds();
@@ -36,7 +51,7 @@ int32_t platform_current_calendar_seconds();
 // Ends the process with the exit status; the caller has flushed its output.
 [[noreturn]] void platform_exit(int status);
 
-// Checker only (the DOS build does not provide these).
+// Checker only: the DOS build, which builds the cleaner alone, does not provide these.
 // One key press without echo; fails when no keyboard can be read.
 int platform_read_key(unsigned char* code);
 void platform_query_version(uint8_t* major, uint8_t* minor);

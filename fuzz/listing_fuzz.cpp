@@ -184,6 +184,9 @@ int platform_delete(const char* path) {
   return 0;
 }
 
+void platform_guard_listing_file(const char*) {}
+void platform_hold_directory(const char*) {}
+
 int32_t platform_run_listing_command(const char* command) {
   if (strcmp(command, expected_command) != 0) fail("listing command");
   ++served.commands;

@@ -1,5 +1,7 @@
-// The OS/2 services that the tools call, by their OS/2 names and calling shapes,
-// provided on a POSIX host by the files of this folder. Only what the tools use is here.
+// The OS/2 services that the tools call, by their OS/2 names and calling shapes. Each host
+// implements all of them in a folder of its own (posix/, win32/); the tools' OS/2 code sees
+// only this header. Only what the tools use is here, and at the end the few services that
+// this layer adds in the same manner, where a modern host needs more than OS/2 offered.
 #ifndef OS2HOST_OS2_H
 #define OS2HOST_OS2_H
 
@@ -31,6 +33,7 @@ constexpr APIRET ERROR_BUFFER_OVERFLOW   = 111;
 constexpr APIRET ERROR_INVALID_LEVEL     = 124;
 constexpr APIRET ERROR_INVALID_NAME      = 123;
 constexpr APIRET ERROR_KBD_NO_DEVICE     = 376;
+constexpr APIRET ERROR_ENVVAR_NOT_FOUND  = 203;
 
 // DosQueryPathInfo information level and its record.
 constexpr ULONG FIL_STANDARD = 1;
@@ -49,6 +52,7 @@ struct FILESTATUS3 {
 static_assert(sizeof(FILESTATUS3) == 24, "FIL_STANDARD record is 24 bytes");
 
 constexpr ULONG FILE_READONLY  = 0x01;
+constexpr ULONG FILE_SYSTEM    = 0x04;   // here: an entry that is neither file, link nor directory
 constexpr ULONG FILE_DIRECTORY = 0x10;
 
 APIRET DosQueryPathInfo(const char* path, ULONG level, void* buffer, ULONG buffer_size);
@@ -62,16 +66,16 @@ struct RESULTCODES {
 };
 
 constexpr ULONG TC_EXIT        = 0;
-constexpr ULONG TC_HARDERROR   = 1;
 constexpr ULONG TC_TRAP        = 2;
 constexpr ULONG TC_KILLPROCESS = 3;
-constexpr ULONG TC_EXCEPTION   = 4;
 
 // args: the program-name string, a NUL, the argument string, two NULs.
 // env: nullptr passes the caller's environment on.
 APIRET DosExecPgm(char* fail_name, LONG fail_name_size, ULONG flags, const char* args,
                   const char* env, RESULTCODES* result, const char* program);
 
+// Removes one file or symbolic link (never its target); refuses a directory, any other
+// kind of entry, a read-only file and a name holding `*` or `?`.
 APIRET DosDelete(const char* path);
 
 // Files and the standard handles.
@@ -82,6 +86,9 @@ constexpr ULONG OPEN_ACTION_OPEN_IF_EXISTS = 0x0001;
 constexpr ULONG OPEN_ACCESS_READONLY       = 0x0000;
 constexpr ULONG OPEN_SHARE_DENYNONE        = 0x0040;
 
+// Read-only opens of an existing file only. A host that knows file owners opens only a
+// regular file of the process's own user with no other name, and never through a link:
+// any other file may be rewritten behind the reader's back.
 APIRET DosOpen(const char* path, HFILE* handle, ULONG* action, ULONG size, ULONG attribute,
                ULONG open_flags, ULONG open_mode, void* extended_attributes);
 APIRET DosRead(HFILE handle, void* buffer, ULONG count, ULONG* actual);
@@ -90,6 +97,18 @@ APIRET DosClose(HFILE handle);
 
 constexpr ULONG EXIT_PROCESS = 1;
 [[noreturn]] void DosExit(ULONG action, ULONG result);
+
+// Routines run when the process ends, last added first: at DosExit, and when a signal
+// (Ctrl-C, a kill, a hang-up) ends it, after a program that DosExecPgm is waiting for has
+// been ended and before the terminal is put back. The argument is TC_EXIT or TC_KILLPROCESS.
+// Unlike OS/2's, a routine simply returns; it does not call DosExitList(EXLST_EXIT).
+typedef void (*PFNEXITLIST)(ULONG termination);
+constexpr ULONG EXLST_ADD    = 1;
+constexpr ULONG EXLST_REMOVE = 2;
+APIRET DosExitList(ULONG order, PFNEXITLIST routine);
+
+// The value of an environment variable; ERROR_ENVVAR_NOT_FOUND when it is not set.
+APIRET DosScanEnv(const char* name, const char** value);
 
 // Clock.
 struct DATETIME {
@@ -126,5 +145,25 @@ constexpr ULONG QSV_VERSION_MAJOR = 11;
 constexpr ULONG QSV_VERSION_MINOR = 12;
 
 APIRET DosQuerySysInfo(ULONG first, ULONG last, void* buffer, ULONG buffer_size);
+
+// What this layer adds.
+
+// The command interpreter of this host that stands in for CMD.EXE when COMSPEC names none:
+// its full path, at the one place the host trusts for it (never the current directory,
+// never a PATH search). ERROR_FILE_NOT_FOUND when it is not there.
+APIRET DosQueryCommandInterpreter(char* path, ULONG path_size);
+
+// A directory held open by handle. The path is walked once, here; the names given with the
+// handle afterwards are resolved in the directory held, with no link followed, so that a
+// rename or swap of the directory, or of any part of its path, changes nothing they name.
+// A name is one plain name: one holding `\`, `/`, `*` or `?`, or "." or "..", is refused
+// (ERROR_INVALID_NAME).
+typedef uint32_t HDIRECTORY;
+APIRET DosOpenDirectory(const char* path, HDIRECTORY* directory);
+APIRET DosCloseDirectory(HDIRECTORY directory);
+// DosQueryPathInfo and DosDelete for one entry of the directory held.
+APIRET DosQueryEntryInfo(HDIRECTORY directory, const char* name, ULONG level, void* buffer,
+                         ULONG buffer_size);
+APIRET DosDeleteEntry(HDIRECTORY directory, const char* name);
 
 #endif

@@ -24,8 +24,11 @@ bool is_old(const StampTriple& stamps) {
 
 }  // namespace
 
+// Stamps step by two seconds: a file written in the step in which the run starts carries
+// the step's first second, which must not lie before a cut-off taken in that step.
 void set_cutoff(int32_t maxdays, int32_t now_seconds) {
-  cutoff_seconds = static_cast<int64_t>(now_seconds) - static_cast<int64_t>(maxdays) * seconds_per_day;
+  const int64_t now_even = now_seconds % 2 != 0 ? now_seconds - 1 : now_seconds;
+  cutoff_seconds = now_even - static_cast<int64_t>(maxdays) * seconds_per_day;
 }
 
 void clean_entry(const Listing& listing, const char* entry_name, bool name_cut) {
@@ -35,14 +38,14 @@ void clean_entry(const Listing& listing, const char* entry_name, bool name_cut) 
   const char* full_path = form_full_path(listing, entry_name);
   // A cut name names another file or none: it is never read, so never deleted.
   StampTriple stamps;
-  if (name_cut || platform_read_stamps(full_path, &stamps) != 0) {
+  if (name_cut || platform_read_stamps(entry_name, full_path, &stamps) != 0) {
     report_access_error(full_path);
     return;
   }
   ++cleaner_counts.accessed;
   if (!is_old(stamps)) return;
   ++cleaner_counts.deleted;
-  platform_delete(full_path);
+  platform_delete_entry(entry_name, full_path);
 }
 
 void print_cleaner_failure(const Listing& listing, const char* command) {

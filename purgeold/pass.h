@@ -14,8 +14,8 @@ struct CleanerCounts {
 
 extern CleanerCounts cleaner_counts;
 
-// The moment that a compared stamp must lie before for its entry to go: now less maxdays
-// whole days, exact in 64 bits (it may lie before 1970).
+// The moment that a compared stamp must lie before for its entry to go: now, rounded down
+// to an even second, less maxdays whole days, exact in 64 bits (it may lie before 1970).
 void set_cutoff(int32_t maxdays, int32_t now_seconds);
 
 void clean_entry(const Listing& listing, const char* entry_name, bool name_cut);

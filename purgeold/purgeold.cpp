@@ -20,21 +20,26 @@ char path_prefix[path_prefix_size];
 char name_pattern[cleaner_pattern_max + 1];
 char command_buffer[cleaner_command_size];
 
+// Arguments whose literal reading would clean somewhere the user did not name: a cut
+// pathspec names its parent or another directory, an empty one the root; a cut pattern
+// matches other names; a pattern with a path part lists another directory's names.
+bool names_what_it_cleans(const char* pathspec, const char* filename) {
+  const int pathspec_length = text_length(pathspec);
+  return pathspec_length > 0 && pathspec_length <= path_prefix_max &&
+         text_length(filename) <= cleaner_pattern_max && !text_has_any(filename, pattern_path_marks);
+}
+
 // A name is this run's own only when the build's interpreter lists it for the name
-// pattern, and the pattern has no directory part; any other is treated as a cut name,
-// never read or deleted. Two cleaners in one current directory share the listing file,
-// so a listing may be another run's; and a pattern's directory part lists another
-// directory's names.
+// pattern; any other is treated as a cut name, never read or deleted.
 void clean_listed_entry(const Listing& listing, const char* entry_name, bool name_cut) {
-  const bool own_name = !text_has_any(listing.name_pattern, "\\/") &&
-                        pattern_lists_name(listing.name_pattern, entry_name);
-  clean_entry(listing, entry_name, name_cut || !own_name);
+  clean_entry(listing, entry_name, name_cut || !pattern_lists_name(listing.name_pattern, entry_name));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != cleaner_argument_count) usage_cleaner(cleaner_program_word);
+  if (!names_what_it_cleans(argv[1], argv[2])) usage_cleaner(cleaner_program_word);
   take_path_prefix(path_prefix, argv[1]);
   take_name_pattern(name_pattern, argv[2], cleaner_pattern_max);
   int32_t maxdays;

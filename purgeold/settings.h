@@ -4,6 +4,7 @@
 
 extern const char cleaner_program_word[];    // in the usage banner's second line
 extern const char maxdays_leading_blanks[];  // passed over before maxdays' digits
+extern const char pattern_path_marks[];      // a name pattern holding one has a path part
 
 // Whether the build's interpreter lists entry_name for name_pattern.
 bool pattern_lists_name(const char* name_pattern, const char* entry_name);

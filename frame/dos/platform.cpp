@@ -54,6 +54,15 @@ int platform_delete(const char* path) {
   return dos_delete(path);
 }
 
+// DOS runs one program at a time: nothing can swap the directory during the run, and no
+// signal ends the cleaner while its listing file stands.
+void platform_guard_listing_file(const char*) {}
+void platform_hold_directory(const char*) {}
+
+int platform_delete_entry(const char*, const char* full_path) {
+  return dos_delete(full_path);
+}
+
 CtrlZRule platform_ctrl_z_rule() {
   return CtrlZRule::anywhere;
 }

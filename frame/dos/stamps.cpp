@@ -45,7 +45,7 @@ bool is_directory(const char* path) {
 
 }  // namespace
 
-int platform_read_stamps(const char* path, StampTriple* stamps) {
+int platform_read_stamps(const char*, const char* path, StampTriple* stamps) {
   if (text_has_any(path, "?*")) return -1;
   int32_t stamp;
   if (!find_entry(path, &stamp)) {

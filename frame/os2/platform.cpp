@@ -1,7 +1,6 @@
 // The frame's operations over the OS/2 services.
 #include "platform.h"
 
-#include "interpreter.h"
 #include "limits.h"
 #include "os2.h"
 #include "steady_zone.h"
@@ -12,8 +11,13 @@ namespace {
 constexpr int interpreter_path_max = 260;   // a full OS/2 path and its terminator
 // The program-name string, its NUL, "/c " and the listing command, two NULs.
 constexpr int exec_arguments_size = interpreter_path_max + 3 + command_buffer_size(checker_pattern_max) + 1;
-constexpr int32_t run_failed = -1;          // nothing could be started
+constexpr int32_t nothing_ran = -1;         // nothing could be started
 constexpr int32_t ended_abnormally = 99;    // a hard error, a trap, an exception, a kill
+constexpr char own_interpreter_name[] = "cmd.exe";   // the program name our cmd is given
+
+constexpr HDIRECTORY no_directory = 0xFFFFFFFFu;
+HDIRECTORY held_directory = no_directory;
+const char* guarded_listing_file = nullptr;
 
 // Lays out "name\0/c command\0\0"; false when it does not fit.
 bool compose_exec_arguments(char* arguments, const char* program_name, const char* command) {
@@ -28,6 +32,40 @@ bool compose_exec_arguments(char* arguments, const char* program_name, const cha
   at += 3 + command_length + 1;
   *at = '\0';
   return true;
+}
+
+// "\\x", "/x", "C:\\x": a path that names the same file from whatever directory.
+bool is_absolute_path(const char* path) {
+  if (path[0] == '\\' || path[0] == '/') return true;
+  const bool drive = (path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z');
+  return drive && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
+}
+
+bool names_existing_file(const char* path) {
+  FILESTATUS3 info;
+  return DosQueryPathInfo(path, FIL_STANDARD, &info, sizeof info) == NO_ERROR &&
+         (info.attrFile & FILE_DIRECTORY) == 0;
+}
+
+// COMSPEC counts when it is an absolute path naming an existing file that is no directory;
+// a relative one would name a program in whatever directory the tool is started from.
+// Otherwise the host's own interpreter. program_name is what the interpreter is told its
+// name is: COMSPEC's value, or "cmd.exe".
+bool find_interpreter(char* program, char* program_name) {
+  const char* comspec = nullptr;
+  if (DosScanEnv("COMSPEC", &comspec) == NO_ERROR && is_absolute_path(comspec) &&
+      text_length(comspec) < interpreter_path_max && names_existing_file(comspec)) {
+    text_copy_cut(program, comspec, interpreter_path_max - 1);
+    text_copy_cut(program_name, comspec, interpreter_path_max - 1);
+    return true;
+  }
+  if (DosQueryCommandInterpreter(program, interpreter_path_max) != NO_ERROR) return false;
+  text_copy_cut(program_name, own_interpreter_name, interpreter_path_max - 1);
+  return true;
+}
+
+void delete_guarded_listing_file(ULONG) {
+  if (guarded_listing_file != nullptr) DosDelete(guarded_listing_file);
 }
 
 }  // namespace
@@ -63,17 +101,36 @@ int platform_delete(const char* path) {
   return DosDelete(path) == NO_ERROR ? 0 : 1;
 }
 
+void platform_guard_listing_file(const char* path) {
+  if (path != nullptr && guarded_listing_file == nullptr)
+    DosExitList(EXLST_ADD, delete_guarded_listing_file);
+  if (path == nullptr && guarded_listing_file != nullptr)
+    DosExitList(EXLST_REMOVE, delete_guarded_listing_file);
+  guarded_listing_file = path;
+}
+
+void platform_hold_directory(const char* path_prefix) {
+  if (held_directory != no_directory) DosCloseDirectory(held_directory);
+  held_directory = no_directory;
+  HDIRECTORY directory;
+  if (DosOpenDirectory(path_prefix, &directory) == NO_ERROR) held_directory = directory;
+}
+
+int platform_delete_entry(const char* entry_name, const char*) {
+  if (held_directory == no_directory) return 1;
+  return DosDeleteEntry(held_directory, entry_name) == NO_ERROR ? 0 : 1;
+}
+
 int32_t platform_run_listing_command(const char* command) {
   static char program[interpreter_path_max];
   static char program_name[interpreter_path_max];
   static char arguments[exec_arguments_size];
-  if (host_locate_interpreter(program, sizeof program, program_name, sizeof program_name) != NO_ERROR)
-    return run_failed;
-  if (!compose_exec_arguments(arguments, program_name, command)) return run_failed;
+  if (!find_interpreter(program, program_name)) return nothing_ran;
+  if (!compose_exec_arguments(arguments, program_name, command)) return nothing_ran;
   char fail_name[interpreter_path_max];
   RESULTCODES result{};
   if (DosExecPgm(fail_name, sizeof fail_name, EXEC_SYNC, arguments, nullptr, &result, program) != NO_ERROR)
-    return run_failed;
+    return nothing_ran;
   if (result.codeTerminate != TC_EXIT) return ended_abnormally;
   return static_cast<int32_t>(result.codeResult);
 }
@@ -84,9 +141,11 @@ CtrlZRule platform_ctrl_z_rule() {
 
 // Last write first and without fallback; the other two take its value where the volume
 // keeps no stamp of their own (FAT reports both as zero words).
-int platform_read_stamps(const char* path, StampTriple* stamps) {
+int platform_read_stamps(const char* entry_name, const char*, StampTriple* stamps) {
   FILESTATUS3 info;
-  if (DosQueryPathInfo(path, FIL_STANDARD, &info, sizeof info) != NO_ERROR) return 1;
+  if (held_directory == no_directory ||
+      DosQueryEntryInfo(held_directory, entry_name, FIL_STANDARD, &info, sizeof info) != NO_ERROR)
+    return 1;
   const SteadyZone one_zone;   // nothing below changes it
   stamps->last_write = convert_stamp(info.fdateLastWrite, info.ftimeLastWrite, 0);
   stamps->last_access = convert_stamp(info.fdateLastAccess, info.ftimeLastAccess, stamps->last_write);

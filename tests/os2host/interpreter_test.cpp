@@ -1,4 +1,4 @@
-// host_locate_interpreter, run in a probe copied into a folder laid out as a build
+// DosQueryCommandInterpreter, run in a probe copied into a folder laid out as a build
 // tree or an install, since where the executable lies is what it searches from.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,70 +35,40 @@ class LocateInterpreter : public ::testing::Test {
     write_file(path, "#!/bin/sh\n");
     chmod(path.c_str(), mode);
   }
-  static std::string found(const std::string& program, const std::string& name) {
-    return "rc=0\nprogram=" + program + "\nname=" + name + "\n";
-  }
+  static std::string found(const std::string& program) { return "rc=0\nprogram=" + program + "\n"; }
+  std::string installed() const { return root_ + "/bin/" INTERPRETER_LIBEXEC_FROM_BIN "/cmd"; }
   TempDir dir_;
   std::string root_;
 };
 
-RunOptions with_comspec(const std::string& value) {
-  RunOptions options;
-  options.set_env = {"COMSPEC=" + value};
-  return options;
-}
-
-RunOptions without_comspec() {
-  RunOptions options;
-  options.unset_env = {"COMSPEC"};
-  return options;
-}
-
-TEST_F(LocateInterpreter, ComspecNamingAnExistingFileIsTaken) {
-  write_file(root_ + "/shell", "");   // need not be executable: starting it will tell
+// Our cmd is found at ../libexec/dirkeep/cmd from the executable and nowhere else: not
+// beside it (a bin directory is on PATH, and anyone's program may lie there), not in the
+// current directory, not along PATH, whatever COMSPEC says (the tool judges that).
+TEST_F(LocateInterpreter, OnlyOurCmdInTheLibexecFolder) {
   make_program(root_ + "/bin/cmd");
-  EXPECT_EQ(locate(with_comspec(root_ + "/shell")), found(root_ + "/shell", root_ + "/shell"));
-  std::string backslashed = root_ + "/shell";
-  for (auto& c : backslashed)
-    if (c == '/') c = '\\';
-  EXPECT_EQ(locate(with_comspec(backslashed)), found(root_ + "/shell", backslashed));
-}
-
-TEST_F(LocateInterpreter, OtherwiseOurCmdBesideTheExecutable) {
-  make_program(root_ + "/bin/cmd");
-  make_program(root_ + "/bin/" INTERPRETER_LIBEXEC_FROM_BIN "/cmd");
-  const std::string beside = found(root_ + "/bin/cmd", "cmd.exe");
-  EXPECT_EQ(locate(without_comspec()), beside);
-  EXPECT_EQ(locate(with_comspec(root_)), beside) << "a directory";
-  EXPECT_EQ(locate(with_comspec(root_ + "/missing")), beside);
-  EXPECT_EQ(locate(with_comspec("C:\\OS2\\CMD.EXE")), beside);
-  EXPECT_EQ(locate(with_comspec("")), beside);
-}
-
-TEST_F(LocateInterpreter, ThenInTheInstallsLibexecFolder) {
-  const std::string installed = root_ + "/bin/" INTERPRETER_LIBEXEC_FROM_BIN "/cmd";
-  make_program(installed);
-  EXPECT_EQ(locate(without_comspec()), found(installed, "cmd.exe"));
-  make_program(root_ + "/bin/cmd", 0644);   // not executable: passed over
-  EXPECT_EQ(locate(without_comspec()), found(installed, "cmd.exe"));
-}
-
-TEST_F(LocateInterpreter, NeverTheCurrentDirectoryNorPath) {
-  mkdir((root_ + "/bin/cmd").c_str(), 0755);   // a directory by that name is no program
   make_program(root_ + "/work/cmd");
   make_program(root_ + "/work/cmd.exe");
-  RunOptions options = without_comspec();
+  RunOptions options;
   options.cwd = root_ + "/work";
-  options.set_env = {"PATH=" + root_ + "/work"};
+  options.set_env = {"PATH=" + root_ + "/work:" + root_ + "/bin", "COMSPEC=" + root_ + "/bin/cmd"};
   EXPECT_EQ(locate(options), "rc=2\n");
+  make_program(installed(), 0644);   // not executable: no program
+  EXPECT_EQ(locate(options), "rc=2\n");
+  chmod(installed().c_str(), 0755);
+  EXPECT_EQ(locate(options), found(installed()));
+}
+
+TEST_F(LocateInterpreter, ADirectoryByThatNameIsNoProgram) {
+  std::filesystem::create_directories(installed());
+  EXPECT_EQ(locate({}), "rc=2\n");
 }
 
 TEST_F(LocateInterpreter, RefusesABufferTooSmall) {
-  make_program(root_ + "/bin/cmd");
-  const std::string program = root_ + "/bin/cmd";
-  EXPECT_EQ(locate(without_comspec(), {std::to_string(program.size())}), "rc=111\n");
-  EXPECT_EQ(locate(without_comspec(), {std::to_string(program.size() + 1)}),
-            found(program, "cmd.exe"));
+  make_program(installed());
+  // The path as the probe sees it: through the folder that the ".." names.
+  const std::string program = root_ + "/bin/" INTERPRETER_LIBEXEC_FROM_BIN "/cmd";
+  EXPECT_EQ(locate({}, {std::to_string(program.size())}), "rc=111\n");
+  EXPECT_EQ(locate({}, {std::to_string(program.size() + 1)}), found(program));
 }
 
 }  // namespace

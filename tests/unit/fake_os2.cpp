@@ -1,12 +1,12 @@
 // OS/2 services for the unit tests of the frame's OS/2 variant: the record that
-// DosQueryPathInfo gives and the clock are the test's; the rest is never called.
+// DosQueryEntryInfo gives and the clock are the test's; the rest is never called.
 #include "fake_os2.h"
 
 #include <cstdlib>
 
 FakeOs2 fake_os2;
 
-APIRET DosQueryPathInfo(const char*, ULONG level, void* buffer, ULONG size) {
+APIRET DosQueryEntryInfo(HDIRECTORY, const char*, ULONG level, void* buffer, ULONG size) {
   if (fake_os2.query_result != NO_ERROR) return fake_os2.query_result;
   if (level != FIL_STANDARD || size < sizeof(FILESTATUS3)) return ERROR_INVALID_PARAMETER;
   *static_cast<FILESTATUS3*>(buffer) = fake_os2.record;
@@ -27,4 +27,13 @@ APIRET DosClose(HFILE) { std::abort(); }
 void DosExit(ULONG, ULONG result) { std::exit(static_cast<int>(result)); }
 APIRET KbdCharIn(KBDKEYINFO*, USHORT, HKBD) { std::abort(); }
 APIRET DosQuerySysInfo(ULONG, ULONG, void*, ULONG) { std::abort(); }
-APIRET host_locate_interpreter(char*, ULONG, char*, ULONG) { std::abort(); }
+APIRET DosQueryPathInfo(const char*, ULONG, void*, ULONG) { std::abort(); }
+APIRET DosOpenDirectory(const char*, HDIRECTORY* directory) {
+  *directory = 3;
+  return NO_ERROR;
+}
+APIRET DosCloseDirectory(HDIRECTORY) { return NO_ERROR; }
+APIRET DosDeleteEntry(HDIRECTORY, const char*) { std::abort(); }
+APIRET DosExitList(ULONG, PFNEXITLIST) { std::abort(); }
+APIRET DosScanEnv(const char*, const char**) { std::abort(); }
+APIRET DosQueryCommandInterpreter(char*, ULONG) { std::abort(); }

@@ -1,7 +1,6 @@
 #ifndef TESTS_UNIT_FAKE_OS2_H
 #define TESTS_UNIT_FAKE_OS2_H
 
-#include "interpreter.h"
 #include "os2.h"
 
 struct FakeOs2 {

@@ -52,6 +52,17 @@ int platform_delete(const char* path) {
   return 0;
 }
 
+void platform_guard_listing_file(const char* path) {
+  state.guarded_listing_file = path != nullptr ? path : "";
+}
+
+void platform_hold_directory(const char* path_prefix) { state.held_directory = path_prefix; }
+
+// The entries go by their full paths, as on a platform that holds no directory.
+int platform_delete_entry(const char*, const char* full_path) {
+  return platform_delete(full_path);
+}
+
 int32_t platform_run_listing_command(const char* command) {
   state.commands_run.push_back(command);
   return state.command_result;
@@ -59,7 +70,7 @@ int32_t platform_run_listing_command(const char* command) {
 
 CtrlZRule platform_ctrl_z_rule() { return state.ctrl_z; }
 
-int platform_read_stamps(const char* path, StampTriple* stamps) {
+int platform_read_stamps(const char*, const char* path, StampTriple* stamps) {
   state.stamps_read.push_back(path);
   auto found = state.stamps.find(path);
   if (found == state.stamps.end()) return 1;

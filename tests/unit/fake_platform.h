@@ -24,6 +24,8 @@ struct FakePlatform {
   std::vector<std::string> deleted;
   int32_t now_seconds = 0;
   bool listing_closed = false;
+  std::string held_directory;               // the last path prefix held
+  std::string guarded_listing_file;         // empty when none is guarded
 };
 
 // Reset before each test.

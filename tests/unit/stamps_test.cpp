@@ -31,6 +31,12 @@ int32_t utc_seconds(int year, int month, int day, int hours = 0, int minutes = 0
   return static_cast<int32_t>(utc(year, month, day, hours, minutes, seconds));
 }
 
+// The entry X of a held directory.
+int read_entry(StampTriple* stamps) {
+  platform_hold_directory("C:\\");
+  return platform_read_stamps("X", "C:\\X", stamps);
+}
+
 StampTriple read_record(uint16_t cd, uint16_t ct, uint16_t ad, uint16_t at, uint16_t wd, uint16_t wt) {
   fake_os2.query_result = NO_ERROR;
   fake_os2.record = {};
@@ -41,7 +47,7 @@ StampTriple read_record(uint16_t cd, uint16_t ct, uint16_t ad, uint16_t at, uint
   fake_os2.record.fdateLastWrite = wd;
   fake_os2.record.ftimeLastWrite = wt;
   StampTriple stamps{};
-  EXPECT_EQ(platform_read_stamps("C:\\X", &stamps), 0);
+  EXPECT_EQ(read_entry(&stamps), 0);
   return stamps;
 }
 
@@ -82,7 +88,7 @@ TEST(StampTriple, FallbacksAndLimits) {
 
   fake_os2.query_result = ERROR_FILE_NOT_FOUND;
   StampTriple untouched{1, 2, 3};
-  EXPECT_NE(platform_read_stamps("C:\\X", &untouched), 0);
+  EXPECT_NE(read_entry(&untouched), 0);
   EXPECT_EQ(untouched.last_access, 1);
 }
 

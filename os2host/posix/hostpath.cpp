@@ -35,6 +35,11 @@ bool host_path_has_wildcard(const char* os2_path) {
   return strpbrk(os2_path, "*?") != nullptr;
 }
 
+bool host_plain_name(const char* name) {
+  if (name[0] == '\0' || strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return false;
+  return strpbrk(name, "\\/*?") == nullptr;
+}
+
 APIRET host_path_from_os2(const char* os2_path, char* host_path, size_t host_size) {
   if (os2_path == nullptr || host_path == nullptr || host_size == 0)
     return ERROR_INVALID_PARAMETER;

@@ -1,11 +1,12 @@
 // DosExecPgm, synchronous only: the program is started directly (no shell, no PATH
-// search) and waited for.
+// search) and waited for. A signal that ends the process while it waits ends the child too.
 #include <errno.h>
 #include <signal.h>
 #include <spawn.h>
 #include <string.h>
 #include <sys/wait.h>
 
+#include "ending.h"
 #include "hostpath.h"
 #include "os2.h"
 
@@ -88,6 +89,29 @@ APIRET wait_for_child(pid_t child, RESULTCODES* result) {
   return NO_ERROR;
 }
 
+// The child starts with SIGPIPE at its default, which this process ignores for itself,
+// and with the signal mask of the caller. It is watched before a signal can end the
+// process, so that it never goes on alone.
+int spawn_watched(pid_t* child, const char* host_program, char* const* argv, char* const* envp) {
+  sigset_t caller_mask;
+  host_block_ending(&caller_mask);
+  posix_spawnattr_t attributes;
+  int spawned = posix_spawnattr_init(&attributes);
+  if (spawned == 0) {
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setsigmask(&attributes, &caller_mask);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    spawned = posix_spawn(child, host_program, nullptr, &attributes, argv, envp);
+    posix_spawnattr_destroy(&attributes);
+  }
+  if (spawned == 0) host_watch_child(*child);
+  sigprocmask(SIG_SETMASK, &caller_mask, nullptr);
+  return spawned;
+}
+
 APIRET start_failure(APIRET code, const char* program, char* fail_name, LONG fail_name_size) {
   if (fail_name_size > 0) host_copy_cut(fail_name, static_cast<size_t>(fail_name_size), program);
   return code;
@@ -114,11 +138,18 @@ APIRET DosExecPgm(char* fail_name, LONG fail_name_size, ULONG flags, const char*
     envp = explicit_env;
   }
 
+  char host_program[host_path_max];
+  const APIRET translated = host_path_from_os2(program, host_program, sizeof host_program);
+  if (translated != NO_ERROR) return start_failure(translated, program, fail_name, fail_name_size);
+
   // posix_spawn reports a failed exec (missing, not executable, bad format) as its result.
+  host_guard_ending();
   pid_t child = 0;
-  const int spawn_error = posix_spawn(&child, program, nullptr, nullptr, child_arguments.argv, envp);
+  const int spawn_error = spawn_watched(&child, host_program, child_arguments.argv, envp);
   if (spawn_error != 0)
-    return start_failure(host_error_from_errno(spawn_error, program), program, fail_name,
+    return start_failure(host_error_from_errno(spawn_error, host_program), program, fail_name,
                          fail_name_size);
-  return wait_for_child(child, result);
+  const APIRET waited = wait_for_child(child, result);
+  host_watch_child(0);
+  return waited;
 }

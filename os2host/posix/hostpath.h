@@ -18,6 +18,10 @@ constexpr size_t host_path_max = PATH_MAX;
 // True when the name holds `*` or `?`: OS/2 refuses such a name wherever one entry is meant.
 bool host_path_has_wildcard(const char* os2_path);
 
+// True for one plain name of a directory's entry: not empty, not "." or "..", and free of
+// `\`, `/`, `*` and `?`.
+bool host_plain_name(const char* name);
+
 // Translates an OS/2 path: `\` and `/` both separate and reach the host as `/`.
 // A drive prefix names no host location (ERROR_INVALID_DRIVE); an empty path names
 // nothing (ERROR_PATH_NOT_FOUND); a path that does not fit host_size is refused

@@ -1,8 +1,8 @@
-// Deleting one file, reading an existing file, writing a handle, ending the process.
-// An HFILE is the host's file descriptor.
+// Deleting one file, holding a directory, reading an existing file, writing a handle.
+// An HFILE and an HDIRECTORY are the host's file descriptors.
 #include <errno.h>
 #include <fcntl.h>
-#include <stdlib.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,12 +33,18 @@ APIRET io_error(int error_number, APIRET fault) {
   return error_number == EBADF ? ERROR_INVALID_HANDLE : fault;
 }
 
-// Opens without blocking (a FIFO would wait for a writer) and keeps only a regular file.
-APIRET open_regular_read_only(const char* host_path, int* descriptor) {
-  const int fd = open(host_path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return host_error_from_errno(errno, host_path);
+// A file that another user owns, or that has a second name, can be rewritten while it is
+// read by someone who may write it: only the process's own single-linked files are read.
+bool own_single_file(const struct stat& status) {
+  return S_ISREG(status.st_mode) && status.st_uid == geteuid() && status.st_nlink == 1;
+}
+
+// Opens without blocking (a FIFO would wait for a writer) and never through a link.
+APIRET open_own_file_read_only(const char* host_path, int* descriptor) {
+  const int fd = open(host_path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) return errno == ELOOP ? ERROR_ACCESS_DENIED : host_error_from_errno(errno, host_path);
   struct stat status;
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+  if (fstat(fd, &status) != 0 || !own_single_file(status)) {
     close(fd);
     return ERROR_ACCESS_DENIED;
   }
@@ -51,22 +57,56 @@ APIRET open_regular_read_only(const char* host_path, int* descriptor) {
   return NO_ERROR;
 }
 
+// The entry at host_path, relative to directory (AT_FDCWD for a path). Never remove(3),
+// and unlinkat without AT_REMOVEDIR: neither may take a directory.
+APIRET delete_entry(int directory, const char* host_path) {
+  struct stat status;
+  if (fstatat(directory, host_path, &status, AT_SYMLINK_NOFOLLOW) != 0)
+    return host_error_from_errno(errno, host_path);
+  if (!deletable_kind(status.st_mode) || read_only_file(status.st_mode))
+    return ERROR_ACCESS_DENIED;
+  if (unlinkat(directory, host_path, 0) != 0) return host_error_from_errno(errno, host_path);
+  return NO_ERROR;
+}
+
+// On OS/2 a write to a pipe whose reader has gone fails like any failed write; here it
+// would end the process by SIGPIPE, part-way through a pass. The process ignores it from
+// its start (DosExecPgm gives a child the default back).
+__attribute__((constructor)) void writes_to_closed_pipes_fail() {
+  signal(SIGPIPE, SIG_IGN);
+}
+
 }  // namespace
 
-// Never remove(3): that would take an empty directory as well.
 APIRET DosDelete(const char* path) {
   if (path == nullptr) return ERROR_INVALID_PARAMETER;
   if (host_path_has_wildcard(path)) return ERROR_INVALID_NAME;
   char host_path[host_path_max];
   const APIRET translated = host_path_from_os2(path, host_path, sizeof host_path);
   if (translated != NO_ERROR) return translated;
+  return delete_entry(AT_FDCWD, host_path);
+}
 
-  struct stat status;
-  if (lstat(host_path, &status) != 0) return host_error_from_errno(errno, host_path);
-  if (!deletable_kind(status.st_mode) || read_only_file(status.st_mode))
-    return ERROR_ACCESS_DENIED;
-  if (unlink(host_path) != 0) return host_error_from_errno(errno, host_path);
+APIRET DosDeleteEntry(HDIRECTORY directory, const char* name) {
+  if (name == nullptr || !host_plain_name(name)) return ERROR_INVALID_NAME;
+  return delete_entry(static_cast<int>(directory), name);
+}
+
+// O_DIRECTORY: whatever the path names, only a directory is held.
+APIRET DosOpenDirectory(const char* path, HDIRECTORY* directory) {
+  if (path == nullptr || directory == nullptr) return ERROR_INVALID_PARAMETER;
+  if (host_path_has_wildcard(path)) return ERROR_INVALID_NAME;
+  char host_path[host_path_max];
+  const APIRET translated = host_path_from_os2(path, host_path, sizeof host_path);
+  if (translated != NO_ERROR) return translated;
+  const int fd = open(host_path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return host_error_from_errno(errno, host_path);
+  *directory = static_cast<HDIRECTORY>(fd);
   return NO_ERROR;
+}
+
+APIRET DosCloseDirectory(HDIRECTORY directory) {
+  return DosClose(static_cast<HFILE>(directory));
 }
 
 APIRET DosOpen(const char* path, HFILE* handle, ULONG* action, ULONG size, ULONG attribute,
@@ -84,7 +124,7 @@ APIRET DosOpen(const char* path, HFILE* handle, ULONG* action, ULONG size, ULONG
   const APIRET translated = host_path_from_os2(path, host_path, sizeof host_path);
   if (translated != NO_ERROR) return translated;
   int fd = -1;
-  const APIRET opened = open_regular_read_only(host_path, &fd);
+  const APIRET opened = open_own_file_read_only(host_path, &fd);
   if (opened != NO_ERROR) return opened;
   *handle = static_cast<HFILE>(fd);
   if (action != nullptr) *action = file_existed;
@@ -133,9 +173,4 @@ APIRET DosClose(HFILE handle) {
   if (close(descriptor_of(handle)) != 0 && errno != EINTR)
     return io_error(errno, ERROR_INVALID_HANDLE);
   return NO_ERROR;
-}
-
-void DosExit(ULONG action, ULONG result) {
-  (void)action;   // one thread: ending the thread ends the process
-  exit(static_cast<int>(result));
 }

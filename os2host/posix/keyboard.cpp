@@ -4,11 +4,11 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
+#include "ending.h"
 #include "keydecode.h"
 #include "os2.h"
 
@@ -18,46 +18,6 @@ namespace {
 constexpr int escape_follow_ms = 50;
 // Longer than any sequence of a key we know; a longer one ends there, as its first byte.
 constexpr size_t key_sequence_max = 32;
-
-constexpr int guarded_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr size_t guarded_count = sizeof guarded_signals / sizeof guarded_signals[0];
-
-// What the signal handler needs; set before the handlers go in.
-volatile sig_atomic_t guard_fd = -1;
-termios guard_saved;
-struct sigaction guard_previous[guarded_count];
-bool guard_installed[guarded_count];
-
-void restore_and_reraise(int signal_number) {
-  tcsetattr(guard_fd, TCSANOW, &guard_saved);
-  for (size_t i = 0; i < guarded_count; ++i) {
-    if (guarded_signals[i] == signal_number) sigaction(signal_number, &guard_previous[i], nullptr);
-  }
-  raise(signal_number);   // delivered with the default action once this handler returns
-}
-
-// A signal the program ignores or handles itself is left to the program.
-void install_guard() {
-  struct sigaction guard = {};
-  guard.sa_handler = restore_and_reraise;
-  sigemptyset(&guard.sa_mask);
-  for (int signal_number : guarded_signals) sigaddset(&guard.sa_mask, signal_number);
-  for (size_t i = 0; i < guarded_count; ++i) {
-    guard_installed[i] = false;
-    if (sigaction(guarded_signals[i], nullptr, &guard_previous[i]) != 0) continue;
-    if ((guard_previous[i].sa_flags & SA_SIGINFO) != 0 ||
-        guard_previous[i].sa_handler != SIG_DFL)
-      continue;
-    guard_installed[i] = sigaction(guarded_signals[i], &guard, nullptr) == 0;
-  }
-}
-
-void remove_guard() {
-  for (size_t i = 0; i < guarded_count; ++i) {
-    if (guard_installed[i]) sigaction(guarded_signals[i], &guard_previous[i], nullptr);
-    guard_installed[i] = false;
-  }
-}
 
 // One byte at a time, no echo, no line editing; Ctrl-C still interrupts. Enter gives CR.
 termios key_mode(const termios& saved) {
@@ -121,17 +81,15 @@ APIRET KbdCharIn(KBDKEYINFO* key, USHORT wait, HKBD keyboard) {
     close(fd);
     return ERROR_KBD_NO_DEVICE;
   }
-  guard_saved = saved;
-  guard_fd = fd;
-  install_guard();
+  host_guard_ending();
+  host_watch_terminal(fd, &saved);
   const termios raw = key_mode(saved);
   APIRET result = ERROR_KBD_NO_DEVICE;
   if (tcsetattr(fd, TCSANOW, &raw) == 0) {
     result = read_key(fd, key);
     tcsetattr(fd, TCSANOW, &saved);
   }
-  remove_guard();
-  guard_fd = -1;
+  host_watch_terminal(-1, nullptr);
   close(fd);
   if (result == NO_ERROR) key->time = milliseconds_now();
   return result;

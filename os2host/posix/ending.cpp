@@ -1,0 +1,108 @@
+// DosExit and DosExitList, and what a signal that ends the process does first.
+#include "ending.h"
+
+#include <errno.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "os2.h"
+
+namespace {
+
+constexpr int exit_list_max = 8;   // the tools add one routine
+constexpr int guarded_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+PFNEXITLIST exit_list[exit_list_max];
+int exit_list_count = 0;
+
+volatile sig_atomic_t watched_child = 0;
+volatile sig_atomic_t watched_terminal = -1;
+termios watched_settings;
+bool guarded = false;
+
+void run_exit_list(ULONG termination) {
+  while (exit_list_count > 0) exit_list[--exit_list_count](termination);
+}
+
+// Everything here is safe in a signal handler: kill, waitpid, unlink, tcsetattr, raise.
+void end_by_signal(int signal_number) {
+  const pid_t child = static_cast<pid_t>(watched_child);
+  if (child > 0) {
+    kill(child, SIGKILL);
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+  run_exit_list(TC_KILLPROCESS);
+  if (watched_terminal >= 0) tcsetattr(watched_terminal, TCSANOW, &watched_settings);
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);   // delivered with the default action once this handler returns
+}
+
+}  // namespace
+
+void host_guard_ending() {
+  if (guarded) return;
+  guarded = true;
+  struct sigaction guard = {};
+  guard.sa_handler = end_by_signal;
+  sigemptyset(&guard.sa_mask);
+  for (int signal_number : guarded_signals) sigaddset(&guard.sa_mask, signal_number);
+  for (int signal_number : guarded_signals) {
+    struct sigaction previous;
+    if (sigaction(signal_number, nullptr, &previous) != 0) continue;
+    if ((previous.sa_flags & SA_SIGINFO) != 0 || previous.sa_handler != SIG_DFL) continue;
+    sigaction(signal_number, &guard, nullptr);
+  }
+}
+
+void host_block_ending(sigset_t* previous) {
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  for (int signal_number : guarded_signals) sigaddset(&blocked, signal_number);
+  sigprocmask(SIG_BLOCK, &blocked, previous);
+}
+
+void host_watch_child(pid_t child) {
+  watched_child = child;
+}
+
+void host_watch_terminal(int fd, const termios* saved) {
+  sigset_t previous;
+  host_block_ending(&previous);
+  if (saved != nullptr) watched_settings = *saved;
+  watched_terminal = fd;
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+// The list changes with the guarded signals blocked, so a handler never sees it half done.
+APIRET DosExitList(ULONG order, PFNEXITLIST routine) {
+  if (routine == nullptr) return ERROR_INVALID_PARAMETER;
+  host_guard_ending();
+  sigset_t previous;
+  host_block_ending(&previous);
+  APIRET result = ERROR_INVALID_PARAMETER;
+  if (order == EXLST_ADD && exit_list_count < exit_list_max) {
+    exit_list[exit_list_count++] = routine;
+    result = NO_ERROR;
+  } else if (order == EXLST_REMOVE) {
+    for (int i = exit_list_count - 1; i >= 0; --i) {
+      if (exit_list[i] != routine) continue;
+      for (int j = i; j + 1 < exit_list_count; ++j) exit_list[j] = exit_list[j + 1];
+      --exit_list_count;
+      result = NO_ERROR;
+      break;
+    }
+  }
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  return result;
+}
+
+void DosExit(ULONG action, ULONG result) {
+  (void)action;   // one thread: ending the thread ends the process
+  sigset_t previous;
+  host_block_ending(&previous);
+  run_exit_list(TC_EXIT);
+  exit(static_cast<int>(result));
+}

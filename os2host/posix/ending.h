@@ -1,0 +1,24 @@
+// How the process ends when a signal ends it: the program that DosExecPgm waits for is
+// ended first, then the exit-list routines run, then the terminal of a key read in
+// progress is put back, and the signal ends the process as it would have.
+#ifndef OS2HOST_ENDING_H
+#define OS2HOST_ENDING_H
+
+#include <signal.h>
+#include <sys/types.h>
+#include <termios.h>
+
+// Takes over SIGINT, SIGTERM, SIGHUP and SIGQUIT, once; a signal that the process was started
+// with ignored, or that it handles itself, is left as it is.
+void host_guard_ending();
+
+// Blocks the signals taken over, giving the mask before; sigprocmask puts it back.
+void host_block_ending(sigset_t* previous);
+
+// The child being waited for; 0 when there is none.
+void host_watch_child(pid_t child);
+
+// The terminal that a key read has changed and its settings before; fd -1 when none.
+void host_watch_terminal(int fd, const termios* saved);
+
+#endif
