@@ -8,7 +8,6 @@
 
 #include "hostpath.h"
 #include "os2.h"
-#include "zone.h"
 
 namespace {
 
@@ -84,7 +83,6 @@ APIRET query_standard(int directory, const char* host_path, void* buffer) {
                               STATX_BTIME | STATX_SIZE | STATX_BLOCKS;
   if (statx(directory, host_path, AT_SYMLINK_NOFOLLOW, wanted, &status) != 0)
     return host_error_from_errno(errno, host_path);
-  host_follow_zone();
   FILESTATUS3 record;
   fill_standard(status, &record);
   memcpy(buffer, &record, sizeof record);
