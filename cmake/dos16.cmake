@@ -29,19 +29,10 @@ set(dos_link_flags
 
 # The runtime every .COM of ours starts from: start-up, INT 21h services, environment,
 # block routines.
-add_library(dos_runtime OBJECT
-  ${dos_source_dir}/start.cpp ${dos_source_dir}/arguments.cpp ${dos_source_dir}/int21.cpp
-  ${dos_source_dir}/environment.cpp ${dos_source_dir}/memory.cpp)
+add_library(dos_runtime OBJECT ${dos_runtime_sources})
 
-# The shared frame and its DOS variant of the platform operations.
-add_library(dos_frame OBJECT
-  ${PROJECT_SOURCE_DIR}/frame/banner.cpp ${PROJECT_SOURCE_DIR}/frame/calendar.cpp
-  ${PROJECT_SOURCE_DIR}/frame/console.cpp ${PROJECT_SOURCE_DIR}/frame/intake.cpp
-  ${PROJECT_SOURCE_DIR}/frame/linereader.cpp ${PROJECT_SOURCE_DIR}/frame/listing.cpp
-  ${PROJECT_SOURCE_DIR}/frame/text.cpp
-  ${dos_source_dir}/platform.cpp ${dos_source_dir}/stamps.cpp ${dos_source_dir}/clock.cpp
-  ${dos_source_dir}/timezone.cpp ${dos_source_dir}/localtime.cpp
-  ${dos_source_dir}/interpreter.cpp)
+# The shared frame and its DOS variant of the platform operations (cmake/sources.cmake).
+add_library(dos_frame OBJECT ${frame_common_sources} ${frame_dos_sources})
 
 foreach(library dos_runtime dos_frame)
   target_compile_options(${library} PRIVATE ${dos_compile_flags} ${project_warnings})
@@ -59,8 +50,5 @@ function(add_dos_program target file_name)
     LINK_DEPENDS ${dos_linker_script})
 endfunction()
 
-add_dos_program(purgeold_com PURGEOLD
-  ${PROJECT_SOURCE_DIR}/purgeold/purgeold.cpp ${PROJECT_SOURCE_DIR}/purgeold/pass.cpp
-  ${PROJECT_SOURCE_DIR}/purgeold/maxdays.cpp ${PROJECT_SOURCE_DIR}/purgeold/dos_settings.cpp
-  $<TARGET_OBJECTS:dos_frame>)
+add_dos_program(purgeold_com PURGEOLD ${purgeold_dos_sources} $<TARGET_OBJECTS:dos_frame>)
 target_include_directories(purgeold_com PRIVATE ${PROJECT_SOURCE_DIR}/purgeold)

@@ -1,0 +1,122 @@
+// DosExit and DosExitList, and how a console event (Ctrl-C, Ctrl-Break, the console closed,
+// the user logging off) ends the process: the program that DosExecPgm waits for is ended,
+// the exit-list routines run, and the process ends as Windows ends it for Ctrl-C.
+// Windows runs the console handler on a thread of its own while the main thread goes on:
+// once the ending has begun, the main thread stops at its next service call.
+#include <stdlib.h>
+
+#include <atomic>
+
+#include "host.h"
+
+namespace {
+
+constexpr int exit_list_max = 8;   // the tools add one routine
+constexpr DWORD child_end_wait_ms = 5000;
+
+PFNEXITLIST exit_list[exit_list_max];
+int exit_list_count = 0;
+
+// Guards the exit list and the watched child between the main thread and the handler.
+SRWLOCK ending_lock = SRWLOCK_INIT;
+HANDLE watched_child = nullptr;
+std::atomic<bool> ending{false};        // once DosExit or a console event has begun
+std::atomic<DWORD> ending_thread{0};    // the thread that carries the ending out
+bool guarded = false;
+
+// Each routine is taken off the list under the lock and run outside it.
+void run_exit_list(ULONG termination) {
+  for (;;) {
+    AcquireSRWLockExclusive(&ending_lock);
+    const PFNEXITLIST routine = exit_list_count > 0 ? exit_list[--exit_list_count] : nullptr;
+    ReleaseSRWLockExclusive(&ending_lock);
+    if (routine == nullptr) return;
+    routine(termination);
+  }
+}
+
+// Only one thread carries the ending out; another that comes to it waits for the process
+// to end.
+void begin_ending() {
+  bool expected = false;
+  if (!ending.compare_exchange_strong(expected, true)) {
+    for (;;) Sleep(INFINITE);
+  }
+  ending_thread = GetCurrentThreadId();
+}
+
+BOOL WINAPI end_by_console_event(DWORD event) {
+  (void)event;   // every event that reaches a handler ends the process
+  begin_ending();
+  AcquireSRWLockExclusive(&ending_lock);
+  if (watched_child != nullptr) {
+    TerminateProcess(watched_child, static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+    WaitForSingleObject(watched_child, child_end_wait_ms);
+  }
+  ReleaseSRWLockExclusive(&ending_lock);
+  run_exit_list(TC_KILLPROCESS);
+  ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+}
+
+}  // namespace
+
+void host_guard_ending() {
+  if (guarded) return;
+  guarded = true;
+  SetConsoleCtrlHandler(end_by_console_event, TRUE);
+}
+
+void host_stop_if_ending() {
+  if (!ending) return;
+  if (ending_thread == GetCurrentThreadId()) return;
+  for (;;) Sleep(INFINITE);
+}
+
+void host_begin_start() {
+  AcquireSRWLockExclusive(&ending_lock);
+  if (ending) {
+    ReleaseSRWLockExclusive(&ending_lock);
+    host_stop_if_ending();
+  }
+}
+
+void host_end_start(HANDLE child) {
+  watched_child = child;
+  ReleaseSRWLockExclusive(&ending_lock);
+}
+
+// Given up under the lock, so the handler never ends a process through a handle that has
+// been closed meanwhile.
+void host_forget_child() {
+  AcquireSRWLockExclusive(&ending_lock);
+  watched_child = nullptr;
+  ReleaseSRWLockExclusive(&ending_lock);
+}
+
+APIRET DosExitList(ULONG order, PFNEXITLIST routine) {
+  if (routine == nullptr) return ERROR_INVALID_PARAMETER;
+  host_guard_ending();
+  AcquireSRWLockExclusive(&ending_lock);
+  APIRET result = ERROR_INVALID_PARAMETER;
+  if (order == EXLST_ADD && exit_list_count < exit_list_max) {
+    exit_list[exit_list_count++] = routine;
+    result = NO_ERROR;
+  } else if (order == EXLST_REMOVE) {
+    for (int i = exit_list_count - 1; i >= 0; --i) {
+      if (exit_list[i] != routine) continue;
+      for (int j = i; j + 1 < exit_list_count; ++j) exit_list[j] = exit_list[j + 1];
+      --exit_list_count;
+      result = NO_ERROR;
+      break;
+    }
+  }
+  ReleaseSRWLockExclusive(&ending_lock);
+  return result;
+}
+
+void DosExit(ULONG action, ULONG result) {
+  (void)action;   // one thread of the tool's own: ending it ends the process
+  begin_ending();
+  run_exit_list(TC_EXIT);
+  exit(static_cast<int>(result));
+}

@@ -1,0 +1,191 @@
+// Holding a directory, reading an existing file, writing and closing a handle.
+#include "host.h"
+
+namespace {
+
+constexpr ULONG open_action_mask = 0x00FF;     // the if-exists and if-new nibbles
+constexpr ULONG open_access_mask = 0x0007;     // OPEN_ACCESS_* in the mode word
+constexpr ULONG file_existed = 1;              // DosOpen's action for an opened file
+
+// A security descriptor with an owner only: its header and one SID of the largest size.
+constexpr size_t owner_descriptor_size = 256;
+// A TOKEN_USER or TOKEN_OWNER and the SID it points to.
+constexpr size_t token_sid_size = sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE;
+
+struct TokenSids {
+  alignas(8) unsigned char user[token_sid_size];
+  alignas(8) unsigned char owner[token_sid_size];
+};
+
+bool query_token_sids(TokenSids* sids) {
+  HANDLE token;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  DWORD needed = 0;
+  const bool queried =
+      GetTokenInformation(token, TokenUser, sids->user, sizeof sids->user, &needed) &&
+      GetTokenInformation(token, TokenOwner, sids->owner, sizeof sids->owner, &needed);
+  CloseHandle(token);
+  return queried;
+}
+
+// The file's owner is the process's user, or the owner that the process gives the files it
+// creates (an administrator's elevated process makes the Administrators group the owner).
+// A volume that keeps no owners (FAT) cannot tell, and the file passes.
+bool owned_by_process(HANDLE file) {
+  DWORD file_system_flags = 0;
+  if (GetVolumeInformationByHandleW(file, nullptr, 0, nullptr, nullptr, &file_system_flags,
+                                    nullptr, 0) &&
+      (file_system_flags & FILE_PERSISTENT_ACLS) == 0)
+    return true;
+  alignas(8) unsigned char descriptor[owner_descriptor_size];
+  DWORD needed = 0;
+  if (!GetKernelObjectSecurity(file, OWNER_SECURITY_INFORMATION, descriptor, sizeof descriptor,
+                               &needed))
+    return false;
+  PSID owner = nullptr;
+  BOOL defaulted = FALSE;
+  if (!GetSecurityDescriptorOwner(descriptor, &owner, &defaulted) || owner == nullptr)
+    return false;
+  TokenSids sids;
+  if (!query_token_sids(&sids)) return false;
+  const PSID user = reinterpret_cast<TOKEN_USER*>(sids.user)->User.Sid;
+  const PSID default_owner = reinterpret_cast<TOKEN_OWNER*>(sids.owner)->Owner;
+  return EqualSid(owner, user) || EqualSid(owner, default_owner);
+}
+
+// Only a plain file on a disk, not a reparse point, with no second name, owned as above:
+// any other file may be rewritten behind the reader's back by someone else.
+bool own_single_file(HANDLE file) {
+  if (GetFileType(file) != FILE_TYPE_DISK) return false;
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!GetFileInformationByHandle(file, &information)) return false;
+  const DWORD refused = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+  if ((information.dwFileAttributes & refused) != 0) return false;
+  return information.nNumberOfLinks == 1 && owned_by_process(file);
+}
+
+APIRET io_error(DWORD error, APIRET fault) {
+  return error == ERROR_INVALID_HANDLE ? ERROR_INVALID_HANDLE : fault;
+}
+
+// A drive without its medium fails like a missing file, as under OS/2's DosError(FERR_
+// DISABLEHARDERR), instead of holding the run at a message box that a batch run never
+// answers. The programs it starts inherit the mode.
+__attribute__((constructor)) void hard_errors_fail() {
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+}
+
+}  // namespace
+
+// The handle lets others read and write the directory's entries but not take the directory
+// itself (no FILE_SHARE_DELETE): while it is held, the directory cannot be renamed, moved
+// or removed, so its path keeps naming it.
+APIRET DosOpenDirectory(const char* path, HDIRECTORY* directory) {
+  if (path == nullptr || directory == nullptr) return ERROR_INVALID_PARAMETER;
+  if (host_path_has_wildcard(path)) return ERROR_INVALID_NAME;
+  wchar_t wide[host_path_max];
+  const APIRET translated = host_wide_path(path, wide, host_path_max);
+  if (translated != NO_ERROR) return translated;
+  const HANDLE held = CreateFileW(
+      wide, FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+      nullptr);
+  if (held == INVALID_HANDLE_VALUE) return host_last_error();
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!GetFileInformationByHandle(held, &information) ||
+      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    CloseHandle(held);
+    return ERROR_PATH_NOT_FOUND;
+  }
+  uint32_t number;
+  if (!host_add_handle(held, &number)) {
+    CloseHandle(held);
+    return ERROR_TOO_MANY_OPEN_FILES;
+  }
+  *directory = number;
+  return NO_ERROR;
+}
+
+APIRET DosCloseDirectory(HDIRECTORY directory) {
+  if (host_held_directory(directory) == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
+  return DosClose(directory);
+}
+
+// FILE_FLAG_OPEN_REPARSE_POINT: a symbolic link at the path is opened as itself, and refused.
+APIRET DosOpen(const char* path, HFILE* handle, ULONG* action, ULONG size, ULONG attribute,
+               ULONG open_flags, ULONG open_mode, void* extended_attributes) {
+  (void)size;                  // these matter only when a file is created
+  (void)attribute;
+  (void)extended_attributes;
+  if (path == nullptr || handle == nullptr) return ERROR_INVALID_PARAMETER;
+  if ((open_flags & open_action_mask) != (OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW))
+    return ERROR_INVALID_PARAMETER;
+  if ((open_mode & open_access_mask) != OPEN_ACCESS_READONLY) return ERROR_INVALID_PARAMETER;
+  if (host_path_has_wildcard(path)) return ERROR_INVALID_NAME;
+
+  wchar_t wide[host_path_max];
+  const APIRET translated = host_wide_path(path, wide, host_path_max);
+  if (translated != NO_ERROR) return translated;
+  const HANDLE file = CreateFileW(wide, GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN,
+                                  nullptr);
+  if (file == INVALID_HANDLE_VALUE) return host_last_error();
+  uint32_t number;
+  if (!own_single_file(file) || !host_add_handle(file, &number)) {
+    CloseHandle(file);
+    return ERROR_ACCESS_DENIED;
+  }
+  *handle = number;
+  if (action != nullptr) *action = file_existed;
+  return NO_ERROR;
+}
+
+// A pipe whose writer has gone reads as its end.
+APIRET DosRead(HFILE handle, void* buffer, ULONG count, ULONG* actual) {
+  if (buffer == nullptr || actual == nullptr) return ERROR_INVALID_PARAMETER;
+  *actual = 0;
+  const HANDLE file = host_handle(handle);
+  if (file == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
+  DWORD got = 0;
+  if (!ReadFile(file, buffer, count, &got, nullptr)) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_BROKEN_PIPE) return NO_ERROR;
+    return io_error(error, ERROR_READ_FAULT);
+  }
+  *actual = got;
+  return NO_ERROR;
+}
+
+// A write to a pipe whose reader has gone fails like any failed write; Windows sends no
+// signal for it.
+APIRET DosWrite(HFILE handle, const void* buffer, ULONG count, ULONG* actual) {
+  if ((buffer == nullptr && count != 0) || actual == nullptr) return ERROR_INVALID_PARAMETER;
+  *actual = 0;
+  host_stop_if_ending();
+  const HANDLE file = host_handle(handle);
+  if (file == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
+  const char* bytes = static_cast<const char*>(buffer);
+  ULONG written = 0;
+  while (written < count) {
+    DWORD put = 0;
+    if (!WriteFile(file, bytes + written, count - written, &put, nullptr)) {
+      *actual = written;
+      return io_error(GetLastError(), ERROR_WRITE_FAULT);
+    }
+    if (put == 0) {   // no progress and no error: do not spin
+      *actual = written;
+      return ERROR_WRITE_FAULT;
+    }
+    written += put;
+  }
+  *actual = written;
+  return NO_ERROR;
+}
+
+APIRET DosClose(HFILE handle) {
+  const HANDLE file = host_remove_handle(handle);
+  if (file == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
+  return CloseHandle(file) ? NO_ERROR : ERROR_INVALID_HANDLE;
+}

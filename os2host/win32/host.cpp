@@ -1,0 +1,118 @@
+#include "host.h"
+
+#include <string.h>
+
+namespace {
+
+constexpr uint32_t first_table_number = 3;   // after the three standard handles
+constexpr uint32_t table_size = 16;          // the tools hold two at a time
+HANDLE handle_table[table_size];
+
+const DWORD standard_handles[first_table_number] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE,
+                                                    STD_ERROR_HANDLE};
+
+}  // namespace
+
+bool host_path_has_wildcard(const char* os2_path) {
+  return strpbrk(os2_path, "*?") != nullptr;
+}
+
+bool host_plain_name(const char* name) {
+  if (name[0] == '\0' || strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return false;
+  for (const char* at = name; *at != '\0'; ++at)
+    if (static_cast<unsigned char>(*at) < 0x20) return false;
+  return strpbrk(name, "\\/*?:<>\"|") == nullptr;
+}
+
+APIRET host_wide_path(const char* os2_path, wchar_t* wide, size_t wide_size) {
+  if (os2_path == nullptr || wide == nullptr || wide_size == 0) return ERROR_INVALID_PARAMETER;
+  if (os2_path[0] == '\0') return ERROR_PATH_NOT_FOUND;
+  const size_t length = strlen(os2_path);
+  if (length >= wide_size) return ERROR_FILENAME_EXCED_RANGE;
+  const int converted = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, os2_path,
+                                            static_cast<int>(length), wide,
+                                            static_cast<int>(wide_size - 1));
+  if (converted <= 0)
+    return GetLastError() == ERROR_INSUFFICIENT_BUFFER ? ERROR_FILENAME_EXCED_RANGE
+                                                       : ERROR_INVALID_NAME;
+  for (int i = 0; i < converted; ++i)
+    if (wide[i] == L'/') wide[i] = L'\\';
+  wide[converted] = L'\0';
+  return NO_ERROR;
+}
+
+// Win32 kept the DOS and OS/2 error numbers; the few that the tools meet pass through, the
+// rest of the refusals read as access denied, as the POSIX host reads them.
+APIRET host_error(DWORD win32_error) {
+  switch (win32_error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_ACCESS_DENIED:
+    case ERROR_INVALID_HANDLE:
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_BAD_FORMAT:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_WRITE_FAULT:
+    case ERROR_READ_FAULT:
+    case ERROR_INVALID_PARAMETER:
+    case ERROR_BUFFER_OVERFLOW:
+    case ERROR_INVALID_NAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+      return win32_error;
+    case ERROR_OUTOFMEMORY:     return ERROR_NOT_ENOUGH_MEMORY;
+    case ERROR_BAD_EXE_FORMAT:  return ERROR_BAD_FORMAT;
+    case ERROR_NOT_READY:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:    return ERROR_PATH_NOT_FOUND;
+    case ERROR_DIRECTORY:       return ERROR_PATH_NOT_FOUND;   // a file where a directory is meant
+    default:                    return ERROR_ACCESS_DENIED;
+  }
+}
+
+APIRET host_last_error() {
+  return host_error(GetLastError());
+}
+
+APIRET host_status_error(NTSTATUS status) {
+  return host_error(RtlNtStatusToDosError(status));
+}
+
+void host_copy_cut(char* buffer, size_t buffer_size, const char* text) {
+  if (buffer == nullptr || buffer_size == 0) return;
+  size_t length = strlen(text);
+  if (length >= buffer_size) length = buffer_size - 1;
+  memcpy(buffer, text, length);
+  buffer[length] = '\0';
+}
+
+bool host_add_handle(HANDLE handle, uint32_t* number) {
+  for (uint32_t i = 0; i < table_size; ++i) {
+    if (handle_table[i] != nullptr) continue;
+    handle_table[i] = handle;
+    *number = first_table_number + i;
+    return true;
+  }
+  return false;
+}
+
+HANDLE host_handle(uint32_t number) {
+  if (number < first_table_number) {
+    const HANDLE standard = GetStdHandle(standard_handles[number]);
+    return standard != nullptr ? standard : INVALID_HANDLE_VALUE;
+  }
+  const uint32_t slot = number - first_table_number;
+  if (slot >= table_size || handle_table[slot] == nullptr) return INVALID_HANDLE_VALUE;
+  return handle_table[slot];
+}
+
+HANDLE host_held_directory(uint32_t number) {
+  return number < first_table_number ? INVALID_HANDLE_VALUE : host_handle(number);
+}
+
+HANDLE host_remove_handle(uint32_t number) {
+  const HANDLE handle = host_handle(number);
+  if (handle == INVALID_HANDLE_VALUE) return handle;
+  if (number < first_table_number) SetStdHandle(standard_handles[number], nullptr);
+  else handle_table[number - first_table_number] = nullptr;
+  return handle;
+}

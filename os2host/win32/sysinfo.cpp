@@ -1,0 +1,22 @@
+// DosQuerySysInfo for the version numbers: Windows' own, major and minor. RtlGetVersion
+// reports them as they are; GetVersionEx reports what the program's manifest declares it
+// was made for.
+#include <string.h>
+
+#include "host.h"
+
+extern "C" NTSYSAPI NTSTATUS NTAPI RtlGetVersion(PRTL_OSVERSIONINFOW version);
+
+APIRET DosQuerySysInfo(ULONG first, ULONG last, void* buffer, ULONG buffer_size) {
+  if (buffer == nullptr || first > last || first < QSV_VERSION_MAJOR || last > QSV_VERSION_MINOR)
+    return ERROR_INVALID_PARAMETER;
+  const ULONG count = last - first + 1;
+  if (buffer_size < count * sizeof(ULONG)) return ERROR_BUFFER_OVERFLOW;
+
+  RTL_OSVERSIONINFOW version = {};
+  version.dwOSVersionInfoSize = sizeof version;
+  if (!NT_SUCCESS(RtlGetVersion(&version))) return ERROR_INVALID_PARAMETER;
+  const ULONG values[2] = {version.dwMajorVersion, version.dwMinorVersion};   // from QSV_VERSION_MAJOR
+  memcpy(buffer, &values[first - QSV_VERSION_MAJOR], count * sizeof(ULONG));
+  return NO_ERROR;
+}
