@@ -1,5 +1,6 @@
 // The raw operations that the frame needs from a platform. Each build links one
-// implementation: frame/os2 (over the OS/2 services) or frame/dos (over INT 21h).
+// implementation of all of them: frame/os2 (over the OS/2 services) or frame/dos (over
+// INT 21h). The checker's own needs are in checker_platform.h.
 // Every routine returns 0 for success unless it says otherwise, and none prints.
 #ifndef FRAME_PLATFORM_H
 #define FRAME_PLATFORM_H
@@ -50,10 +51,5 @@ int32_t platform_current_calendar_seconds();
 
 // Ends the process with the exit status; the caller has flushed its output.
 [[noreturn]] void platform_exit(int status);
-
-// Checker only: the DOS build, which builds the cleaner alone, does not provide these.
-// One key press without echo; fails when no keyboard can be read.
-int platform_read_key(unsigned char* code);
-void platform_query_version(uint8_t* major, uint8_t* minor);
 
 #endif

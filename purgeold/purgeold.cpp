@@ -3,7 +3,7 @@
 #include "banner.h"
 #include "console.h"
 #include "intake.h"
-#include "limits.h"
+#include "buffer_limits.h"
 #include "listing.h"
 #include "maxdays.h"
 #include "pass.h"
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   set_cutoff(maxdays, platform_current_calendar_seconds());
 
   const Listing listing = {path_prefix, name_pattern, "__OLDWRK.DOC", command_buffer,
-                           cleaner_command_size, print_cleaner_failure, clean_listed_entry};
+                           print_cleaner_failure, clean_listed_entry};
   run_listing(listing);
   print_summary();
   tool_exit(0);

@@ -1,5 +1,6 @@
 // A DOS directory entry keeps one stamp, the last write; it stands for all three.
 #include "int21.h"
+#include "localtime.h"
 #include "platform.h"
 #include "text.h"
 

@@ -1,7 +1,9 @@
 // The frame's operations over the OS/2 services.
 #include "platform.h"
 
-#include "limits.h"
+#include "buffer_limits.h"
+#include "checker_platform.h"
+#include "localtime.h"
 #include "os2.h"
 #include "text.h"
 
@@ -145,9 +147,19 @@ int platform_read_stamps(const char* entry_name, const char*, StampTriple* stamp
   if (held_directory == no_directory ||
       DosQueryEntryInfo(held_directory, entry_name, FIL_STANDARD, &info, sizeof info) != NO_ERROR)
     return 1;
-  stamps->last_write = convert_stamp(info.fdateLastWrite, info.ftimeLastWrite, 0);
-  stamps->last_access = convert_stamp(info.fdateLastAccess, info.ftimeLastAccess, stamps->last_write);
-  stamps->creation = convert_stamp(info.fdateCreation, info.ftimeCreation, stamps->last_write);
+  const int32_t last_write = convert_stamp(info.fdateLastWrite, info.ftimeLastWrite, 0);
+  stamps->last_write = last_write;
+  // Words equal to the last write's give its value, fallback or not: an untouched file's
+  // stamps are one moment, converted once.
+  const auto same_as_write = [&info](USHORT date, USHORT time) {
+    return date == info.fdateLastWrite && time == info.ftimeLastWrite;
+  };
+  stamps->last_access = same_as_write(info.fdateLastAccess, info.ftimeLastAccess)
+                            ? last_write
+                            : convert_stamp(info.fdateLastAccess, info.ftimeLastAccess, last_write);
+  stamps->creation = same_as_write(info.fdateCreation, info.ftimeCreation)
+                         ? last_write
+                         : convert_stamp(info.fdateCreation, info.ftimeCreation, last_write);
   return 0;
 }
 

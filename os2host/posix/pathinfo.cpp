@@ -61,11 +61,16 @@ ULONG attributes_of(mode_t mode) {
   return attributes;
 }
 
+// An untouched file's stamps are one moment: it is packed once.
 void fill_standard(const struct statx& status, FILESTATUS3* record) {
+  const int64_t write_seconds = status.stx_mtime.tv_sec;
+  const PackedStamp write = pack_local(write_seconds);
+  const auto pack_beside_write = [&write, write_seconds](int64_t seconds) {
+    return seconds == write_seconds ? write : pack_local(seconds);
+  };
   const PackedStamp creation =
-      (status.stx_mask & STATX_BTIME) ? pack_local(status.stx_btime.tv_sec) : packed_not_kept;
-  const PackedStamp access = pack_local(status.stx_atime.tv_sec);
-  const PackedStamp write = pack_local(status.stx_mtime.tv_sec);
+      (status.stx_mask & STATX_BTIME) ? pack_beside_write(status.stx_btime.tv_sec) : packed_not_kept;
+  const PackedStamp access = pack_beside_write(status.stx_atime.tv_sec);
   record->fdateCreation = creation.date;
   record->ftimeCreation = creation.time;
   record->fdateLastAccess = access.date;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "checker_platform.h"
 #include "platform.h"
 
 struct FakePlatform {
