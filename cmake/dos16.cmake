@@ -64,3 +64,6 @@ add_dos_program(purgeold_com PURGEOLD
   ${PROJECT_SOURCE_DIR}/purgeold/maxdays.cpp ${PROJECT_SOURCE_DIR}/purgeold/dos_settings.cpp
   $<TARGET_OBJECTS:dos_frame>)
 target_include_directories(purgeold_com PRIVATE ${PROJECT_SOURCE_DIR}/purgeold)
+
+# Installed as a file to copy onto a DOS system, not as a program of this host.
+install(FILES $<TARGET_FILE:purgeold_com> DESTINATION ${CMAKE_INSTALL_DATADIR}/dirkeep)
