@@ -10,7 +10,7 @@
 
 namespace {
 
-// Another process may keep changing what stands at the name; give up after this many
+// Another process may keep putting something back at the name; give up after this many
 // rounds of removing it.
 constexpr int replace_rounds_max = 8;
 constexpr std::size_t write_buffer_bytes = 64 * 1024;
@@ -18,40 +18,10 @@ constexpr char line_end[] = "\r\n";
 constexpr std::size_t line_end_bytes = sizeof line_end - 1;
 static_assert(write_buffer_bytes >= NAME_MAX + line_end_bytes, "a line fits in the buffer");
 
-constexpr int open_flags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-constexpr mode_t new_file_mode = 0666;  // less the umask, as a shell creates it
-
-bool must_be_unlinked(const struct stat& entry) {
-  return S_ISLNK(entry.st_mode) || (S_ISREG(entry.st_mode) && entry.st_nlink > 1);
-}
-
-// Empties the single-linked regular file at path. Returns 0 with *fd set, EAGAIN when
-// the entry changed since it was looked at (the caller starts over), or a failure.
-int empty_existing_file(const char* path, const struct stat& seen, int* fd) {
-  const int opened = open(path, open_flags);
-  if (opened < 0) return (errno == ENOENT || errno == ELOOP) ? EAGAIN : errno;
-  struct stat status;
-  if (fstat(opened, &status) != 0) {
-    const int failure = errno;
-    close(opened);
-    return failure;
-  }
-  if (!S_ISREG(status.st_mode)) {
-    close(opened);
-    return listing_file_not_regular;
-  }
-  if (status.st_dev != seen.st_dev || status.st_ino != seen.st_ino || status.st_nlink > 1) {
-    close(opened);
-    return EAGAIN;
-  }
-  if (ftruncate(opened, 0) != 0) {
-    const int failure = errno;
-    close(opened);
-    return failure;
-  }
-  *fd = opened;
-  return 0;
-}
+// A new file of our own that no one else can open: O_EXCL never opens what stands at the
+// name, and with it O_NOFOLLOW never creates through a link.
+constexpr int create_flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+constexpr mode_t new_file_mode = 0600;
 
 int write_all(int fd, const char* bytes, std::size_t count) {
   while (count > 0) {
@@ -70,7 +40,7 @@ int write_all(int fd, const char* bytes, std::size_t count) {
 
 int open_listing_file(const char* path, int* fd) {
   for (int round = 0; round < replace_rounds_max; ++round) {
-    const int created = open(path, open_flags | O_CREAT | O_EXCL, new_file_mode);
+    const int created = open(path, create_flags, new_file_mode);
     if (created >= 0) {
       *fd = created;
       return 0;
@@ -82,14 +52,9 @@ int open_listing_file(const char* path, int* fd) {
       if (errno == ENOENT) continue;
       return errno;
     }
-    if (must_be_unlinked(entry)) {
-      if (unlink(path) != 0 && errno != ENOENT) return errno;
-      continue;
-    }
     if (S_ISDIR(entry.st_mode)) return EISDIR;
-    if (!S_ISREG(entry.st_mode)) return listing_file_not_regular;
-    const int result = empty_existing_file(path, entry, fd);
-    if (result != EAGAIN) return result;
+    if (!S_ISREG(entry.st_mode) && !S_ISLNK(entry.st_mode)) return listing_file_not_regular;
+    if (unlink(path) != 0 && errno != ENOENT) return errno;
   }
   return EAGAIN;
 }

@@ -8,11 +8,12 @@
 // (a directory, FIFO, socket or device), which a listing must not overwrite.
 constexpr int listing_file_not_regular = -1;
 
-// Creates path, or empties the regular file standing there, as a shell redirection does,
-// with two exceptions: a symbolic link at path is replaced by a new file, never followed,
-// and a file with further hard links is unlinked and created afresh, so that no other
-// name's content changes. Nothing is opened in a way that could block. Returns 0 with
-// *fd set, an errno value, or listing_file_not_regular.
+// Creates the file at path afresh: a regular file or a symbolic link standing there is
+// removed (never followed, never written), then a new file is created exclusively, mode
+// 0600, so that no one else's file is written and no one else can write or read the new
+// one. When what stands there cannot be removed (another user's file in a sticky
+// directory), that is the failure. Returns 0 with *fd set, an errno value, or
+// listing_file_not_regular.
 int open_listing_file(const char* path, int* fd);
 
 // Writes each name followed by CR LF. Returns 0 or an errno value.

@@ -3,7 +3,6 @@
 
 #include "limits.h"
 #include "os2.h"
-#include "steady_zone.h"
 #include "text.h"
 
 namespace {
@@ -146,7 +145,6 @@ int platform_read_stamps(const char* entry_name, const char*, StampTriple* stamp
   if (held_directory == no_directory ||
       DosQueryEntryInfo(held_directory, entry_name, FIL_STANDARD, &info, sizeof info) != NO_ERROR)
     return 1;
-  const SteadyZone one_zone;   // nothing below changes it
   stamps->last_write = convert_stamp(info.fdateLastWrite, info.ftimeLastWrite, 0);
   stamps->last_access = convert_stamp(info.fdateLastAccess, info.ftimeLastAccess, stamps->last_write);
   stamps->creation = convert_stamp(info.fdateCreation, info.ftimeCreation, stamps->last_write);

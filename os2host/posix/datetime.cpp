@@ -2,13 +2,11 @@
 #include <time.h>
 
 #include "os2.h"
-#include "zone.h"
 
 APIRET DosGetDateTime(DATETIME* date_time) {
   if (date_time == nullptr) return ERROR_INVALID_PARAMETER;
   timespec now;
   if (clock_gettime(CLOCK_REALTIME, &now) != 0) return ERROR_INVALID_PARAMETER;
-  host_follow_zone();
   tm local;
   if (localtime_r(&now.tv_sec, &local) == nullptr) return ERROR_INVALID_PARAMETER;
   date_time->hours = static_cast<UCHAR>(local.tm_hour);

@@ -1,5 +1,6 @@
 // How the listing file replaces what stands at its name.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,6 +48,24 @@ TEST_F(OutputFileTest, HardLinkedFileKeepsItsOtherName) {
   ASSERT_EQ(link((elsewhere / "precious").c_str(), (dir / "OUT").c_str()), 0);
   expect_success(list_into("OUT"));
   EXPECT_EQ(read_file(elsewhere / "precious"), "other name's content");
+  EXPECT_EQ(read_file(dir / "OUT"), listing_of({"one.doc"}));
+}
+
+// Whoever holds the old file open, or planted it, sees nothing of the new listing: it is
+// another file, the listing's own user's alone.
+TEST_F(OutputFileTest, ListingIsANewFileOnlyItsUserCanOpen) {
+  write_file(dir / "OUT", "planted");
+  chmod((dir / "OUT").c_str(), 0666);
+  const int planted = open((dir / "OUT").c_str(), O_RDWR);
+  ASSERT_GE(planted, 0);
+  expect_success(list_into("OUT"));
+  char seen[16] = {};
+  EXPECT_EQ(pread(planted, seen, sizeof seen - 1, 0), 7);
+  EXPECT_STREQ(seen, "planted");
+  close(planted);
+  struct stat entry;
+  ASSERT_EQ(lstat((dir / "OUT").c_str(), &entry), 0);
+  EXPECT_EQ(entry.st_mode & 07777, 0600u);
   EXPECT_EQ(read_file(dir / "OUT"), listing_of({"one.doc"}));
 }
 

@@ -73,6 +73,20 @@ TEST_F(PassTest, AgeTestAtTheCutOff) {
   EXPECT_EQ(fake().output, "");
 }
 
+// Stamps step by two seconds: a run started at an odd second takes the even second before
+// as its start, so a file written in that same step is never older than the cut-off.
+TEST_F(PassTest, CutOffIsRoundedDownToTheStampsStep) {
+  const int32_t odd_now = now + 1;
+  set_cutoff(0, odd_now);
+  stamp("SAMESTEP", now);        // written during the run's first two-second step
+  stamp("STEPBEFORE", now - 2);
+  for (const char* name : {"SAMESTEP", "STEPBEFORE"}) clean_entry(listing, name, false);
+  EXPECT_EQ(fake().deleted, std::vector<std::string>{"D\\STEPBEFORE"});
+  set_cutoff(7, -1);             // a clock before 1970: nothing from 1970 on is old
+  clean_entry(listing, "SAMESTEP", false);
+  EXPECT_EQ(fake().deleted.size(), 1u);
+}
+
 TEST_F(PassTest, ZeroDaysAndTheLargestAndBeyond) {
   set_cutoff(0, now);
   stamp("BEFORE", now - 1);
