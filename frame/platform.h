@@ -45,6 +45,13 @@ CtrlZRule platform_ctrl_z_rule();
 int platform_read_stamps(const char* entry_name, const char* full_path, StampTriple* stamps);
 // Deletes it. Callers do not examine the result.
 int platform_delete_entry(const char* entry_name, const char* full_path);
+// Whether platform_delete_entry would remove the entry whose stamps were read last, as
+// they were read: a read-only file, a directory or another kind of entry stays.
+bool platform_would_delete();
+
+// The value of an environment variable, cut to size - 1 characters and terminated; false
+// (value empty) when it is not set.
+bool platform_environment_value(const char* name, char* value, int size);
 
 // The current local time, on the same scale as the stamps.
 int32_t platform_current_calendar_seconds();

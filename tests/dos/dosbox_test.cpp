@@ -192,6 +192,31 @@ TEST(DosPurge, FileThatDosRefusesToDeleteCountsAsDeletedAndStays) {
   EXPECT_EQ(list_dir(dos.host("WORK")), (std::vector<std::string>{"KEPT.TXT"}));
 }
 
+// SET DIRKEEP_PREVIEW=1: the same counts, a line for each file that a plain run then
+// deletes (not for the subdirectory, which DOS would refuse), and nothing deleted.
+TEST(DosPurge, PreviewNamesWhatAPlainRunThenDeletes) {
+  DosMachine dos;
+  dos.copy_program(PURGEOLD_COM_PATH, "PURGEOLD.COM");
+  dos.make_directory("WORK");
+  dos.write_aged("WORK\\OLD.TXT", days_ago(100));
+  dos.write_aged("WORK\\NEW.TXT", days_ago(1));
+  dos.make_directory("WORK\\SUB");
+  set_times(dos.host("WORK\\SUB"), days_ago(100), days_ago(100));
+  dos.set("DIRKEEP_PREVIEW", "1");
+  dos.run("PURGEOLD.COM C:\\WORK *.* 30", "PREVIEW");
+  dos.line("copy C:\\WORK\\OLD.TXT C:\\KEPT.TXT");
+  dos.set("DIRKEEP_PREVIEW", "");
+  dos.run("PURGEOLD.COM C:\\WORK *.* 30", "PLAIN");
+  ASSERT_NO_FATAL_FAILURE(dos.start());
+
+  EXPECT_EQ(dos.output("PREVIEW"),
+            crlf("Would delete \"C:\\WORK\\OLD.TXT\"\n") + dos_summary(3, 3, 2) +
+                crlf("\nNothing was deleted: DIRKEEP_PREVIEW is set.\n"));
+  EXPECT_TRUE(dos.exists("KEPT.TXT")) << "the preview left OLD.TXT in place";
+  EXPECT_EQ(dos.output("PLAIN"), dos_summary(3, 3, 2));
+  EXPECT_EQ(list_dir(dos.host("WORK")), (std::vector<std::string>{"NEW.TXT", "SUB"}));
+}
+
 // ---------------------------------------------------------------------------------------
 // The interpreter: which program runs, and with which command tail. FAKECMD.COM records
 // its own path and its tail in RAN.TXT and leaves an empty listing.
