@@ -4,7 +4,7 @@ SAN_BUILD  ?= build-san
 PREFIX     ?= /usr/local
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all configure check deps test test-san install bench fuzz clean
+.PHONY: all configure check deps test test-san install deb bench fuzz clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -26,6 +26,29 @@ check: deps all
 
 install: all
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, built by dpkg-buildpackage from a copy of the source under
+# $(BUILD)/deb (it writes into the source and beside it), so the work tree stays as it
+# is; only the .deb comes up into $(BUILD). Its version is the CMake project's, and the
+# changelog entry is written for it, by the package's maintainer, dated by the last commit.
+VERSION   := $(shell sed -n -E 's/^project.dirkeep VERSION ([0-9][0-9.]*) .*/\1/p' CMakeLists.txt)
+DEB_ARCH  := $(shell dpkg --print-architecture 2>/dev/null)
+DEB_WORK   = $(BUILD)/deb
+DEB_SOURCE = $(DEB_WORK)/dirkeep-$(VERSION)
+
+deb: deps
+	@test -n "$(VERSION)" || { echo "deb: no version in CMakeLists.txt's project()" >&2; exit 1; }
+	rm -rf $(DEB_WORK)
+	mkdir -p $(DEB_SOURCE)
+	git ls-files -z --cached --others --exclude-standard \
+	  | tar --null --ignore-failed-read -T - -cf - | tar -xf - -C $(DEB_SOURCE)
+	{ echo "dirkeep ($(VERSION)) unstable; urgency=medium"; echo; \
+	  echo "  * dirkeep $(VERSION)."; echo; \
+	  echo " -- $$(sed -n 's/^Maintainer: //p' debian/control)  $$(date -u -R -d @$$(git log -1 --format=%ct 2>/dev/null || date +%s))"; \
+	} > $(DEB_SOURCE)/debian/changelog
+	cd $(DEB_SOURCE) && env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL \
+	  dpkg-buildpackage -us -uc -b -j$(JOBS)
+	mv $(DEB_WORK)/dirkeep_$(VERSION)_$(DEB_ARCH).deb $(BUILD)/
 
 bench: all
 	bench/run

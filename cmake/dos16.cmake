@@ -17,10 +17,13 @@ set(dos_linker_script ${dos_source_dir}/com.ld)
 set(dos_output_dir ${CMAKE_BINARY_DIR}/dos)
 
 # Nothing of the host's: no exceptions, no unwind tables, no stack guard, no PIC. The DOS
-# code has no 64-bit division, since libgcc is not linked.
+# code has no 64-bit division, since libgcc is not linked. The hardening flags that a
+# distribution's build passes in CXXFLAGS are switched off again here (-fcf-protection is
+# refused for this target outright), so that a package build makes the image `make` makes.
 set(dos_compile_flags
   -m16 -march=i386 -ffreestanding -fno-pic -fno-exceptions -fno-rtti
   -fno-asynchronous-unwind-tables -fno-stack-protector -fno-threadsafe-statics
+  -fcf-protection=none -fno-stack-clash-protection
   -fomit-frame-pointer -mregparm=3 -mpreferred-stack-boundary=2 -Os
   -ffunction-sections -fdata-sections)
 set(dos_link_flags
@@ -52,3 +55,6 @@ endfunction()
 
 add_dos_program(purgeold_com PURGEOLD ${purgeold_dos_sources} $<TARGET_OBJECTS:dos_frame>)
 target_include_directories(purgeold_com PRIVATE ${PROJECT_SOURCE_DIR}/purgeold)
+
+# Installed as a file to copy onto a DOS system, not as a program of this host.
+install(FILES $<TARGET_FILE:purgeold_com> DESTINATION ${CMAKE_INSTALL_DATADIR}/dirkeep)

@@ -3,8 +3,9 @@
 #include "banner.h"
 #include "console.h"
 #include "intake.h"
-#include "limits.h"
+#include "buffer_limits.h"
 #include "listing.h"
+#include "checker_platform.h"
 #include "platform.h"
 #include "report.h"
 
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
   take_name_pattern(name_pattern, argv[2], checker_pattern_max);
 
   const Listing listing = {path_prefix, name_pattern, "__LSTWRK.DOC", command_buffer,
-                           checker_command_size, print_checker_failure, check_entry};
+                           print_checker_failure, check_entry};
   run_listing(listing);
   print_verdict();
   print_system_line(version_major, version_minor);

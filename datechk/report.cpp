@@ -1,6 +1,7 @@
 #include "report.h"
 
 #include "console.h"
+#include "checker_platform.h"
 #include "platform.h"
 
 namespace {

@@ -1,3 +1,4 @@
+#include "localtime.h"
 #include "stamps.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #ifndef FRAME_INTAKE_H
 #define FRAME_INTAKE_H
 
-#include "limits.h"
+#include "buffer_limits.h"
 
 // Cuts pathspec to path_prefix_max characters and appends a backslash unless the text
 // already ends in one. prefix holds path_prefix_size characters.

@@ -1,6 +1,6 @@
 #include "listing.h"
 
-#include "limits.h"
+#include "buffer_limits.h"
 #include "linereader.h"
 #include "platform.h"
 #include "text.h"

@@ -7,8 +7,9 @@ struct Listing {
   const char* path_prefix;
   const char* name_pattern;
   const char* listing_name;     // the listing file, in the current directory
-  char* command_buffer;         // listing command, then each line read, then each full path
-  int command_buffer_size;
+  // The listing command, then each line read, then each full path: command_buffer_size
+  // of the tool's pattern limit (buffer_limits.h) holds the longest of them.
+  char* command_buffer;
   // Prints the tool's failure message; command is the composed listing command.
   void (*print_failure)(const Listing& listing, const char* command);
   // The tool's per-entry step, once per line in listing order. name_cut tells that the

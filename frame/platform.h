@@ -1,5 +1,6 @@
 // The raw operations that the frame needs from a platform. Each build links one
-// implementation: frame/os2 (over the OS/2 services) or frame/dos (over INT 21h).
+// implementation of all of them: frame/os2 (over the OS/2 services) or frame/dos (over
+// INT 21h). The checker's own needs are in checker_platform.h.
 // Every routine returns 0 for success unless it says otherwise, and none prints.
 #ifndef FRAME_PLATFORM_H
 #define FRAME_PLATFORM_H
@@ -44,16 +45,18 @@ CtrlZRule platform_ctrl_z_rule();
 int platform_read_stamps(const char* entry_name, const char* full_path, StampTriple* stamps);
 // Deletes it. Callers do not examine the result.
 int platform_delete_entry(const char* entry_name, const char* full_path);
+// Whether platform_delete_entry would remove the entry whose stamps were read last, as
+// they were read: a read-only file, a directory or another kind of entry stays.
+bool platform_would_delete();
+
+// The value of an environment variable, cut to size - 1 characters and terminated; false
+// (value empty) when it is not set.
+bool platform_environment_value(const char* name, char* value, int size);
 
 // The current local time, on the same scale as the stamps.
 int32_t platform_current_calendar_seconds();
 
 // Ends the process with the exit status; the caller has flushed its output.
 [[noreturn]] void platform_exit(int status);
-
-// Checker only: the DOS build, which builds the cleaner alone, does not provide these.
-// One key press without echo; fails when no keyboard can be read.
-int platform_read_key(unsigned char* code);
-void platform_query_version(uint8_t* major, uint8_t* minor);
 
 #endif

@@ -1,4 +1,5 @@
-// File time stamps and the conversions between local time and calendar seconds.
+// File time stamps: the packed words, broken-down local time, the calendar, and one stamp
+// turned into calendar seconds (through localtime.h).
 #ifndef FRAME_STAMPS_H
 #define FRAME_STAMPS_H
 
@@ -48,10 +49,6 @@ LocalTime unpack_stamp(uint16_t packed_date, uint16_t packed_time);
 // the day counted on from the first of the month (day 0 is the last day of the month before).
 // Every fourth year is a leap year, which holds from 1901 to 2099.
 int32_t days_since_1970(int year, int month, int day);
-
-// Local time to calendar seconds and back, under the build's time-zone rules.
-int32_t local_to_calendar(const LocalTime& local);
-bool calendar_to_local(int32_t calendar_seconds, LocalTime* local);
 
 // One stamp from its packed words: the fallback stands in when both words are zero
 // and the fallback is not zero (a stamp the volume does not keep).

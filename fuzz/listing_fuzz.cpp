@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "limits.h"
+#include "buffer_limits.h"
 #include "linereader.h"
 #include "listing.h"
 #include "platform.h"
@@ -202,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr int buffer_size = command_buffer_size(cleaner_pattern_max);
   std::unique_ptr<char[]> command_buffer(new char[buffer_size]);
   const Listing listing = {path_prefix, name_pattern, listing_name, command_buffer.get(),
-                           buffer_size, record_failure, record_entry};
+                           record_failure, record_entry};
   run_listing(listing);
 
   if (served.commands != 1 || served.deletions != 1) fail("one command, one deletion");

@@ -10,7 +10,8 @@
 #include <string.h>
 #include <time.h>
 
-#include "stamps.h"
+#include "checker_platform.h"
+#include "localtime.h"
 
 namespace {
 

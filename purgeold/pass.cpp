@@ -5,6 +5,7 @@
 #include "text.h"
 
 CleanerCounts cleaner_counts = {0, 0, 0};
+bool cleaner_preview = false;
 
 namespace {
 
@@ -45,7 +46,8 @@ void clean_entry(const Listing& listing, const char* entry_name, bool name_cut) 
   ++cleaner_counts.accessed;
   if (!is_old(stamps)) return;
   ++cleaner_counts.deleted;
-  platform_delete_entry(entry_name, full_path);
+  if (!cleaner_preview) platform_delete_entry(entry_name, full_path);
+  else if (platform_would_delete()) con_printf("Would delete \"%s\"\n", full_path);
 }
 
 void print_cleaner_failure(const Listing& listing, const char* command) {
@@ -57,4 +59,5 @@ void print_summary() {
   con_printf("     %ld documents requested\n", cleaner_counts.requested);
   con_printf("     %ld documents accessed\n", cleaner_counts.accessed);
   con_printf("     %ld documents deleted\n", cleaner_counts.deleted);
+  if (cleaner_preview) con_printf("\nNothing was deleted: DIRKEEP_PREVIEW is set.\n");
 }

@@ -3,7 +3,7 @@
 #include "banner.h"
 #include "console.h"
 #include "intake.h"
-#include "limits.h"
+#include "buffer_limits.h"
 #include "listing.h"
 #include "maxdays.h"
 #include "pass.h"
@@ -29,6 +29,13 @@ bool names_what_it_cleans(const char* pathspec, const char* filename) {
          text_length(filename) <= cleaner_pattern_max && !text_has_any(filename, pattern_path_marks);
 }
 
+// DIRKEEP_PREVIEW set to anything but "" or "0" asks for a preview.
+bool preview_requested() {
+  char value[3];   // enough to tell "0" from any longer value
+  if (!platform_environment_value("DIRKEEP_PREVIEW", value, sizeof value)) return false;
+  return value[0] != '\0' && !text_equal(value, "0");
+}
+
 // A name is this run's own only when the build's interpreter lists it for the name
 // pattern; any other is treated as a cut name, never read or deleted.
 void clean_listed_entry(const Listing& listing, const char* entry_name, bool name_cut) {
@@ -45,9 +52,10 @@ int main(int argc, char** argv) {
   int32_t maxdays;
   if (!convert_maxdays(argv[3], maxdays_leading_blanks, &maxdays)) usage_cleaner(cleaner_program_word);
   set_cutoff(maxdays, platform_current_calendar_seconds());
+  cleaner_preview = preview_requested();
 
   const Listing listing = {path_prefix, name_pattern, "__OLDWRK.DOC", command_buffer,
-                           cleaner_command_size, print_cleaner_failure, clean_listed_entry};
+                           print_cleaner_failure, clean_listed_entry};
   run_listing(listing);
   print_summary();
   tool_exit(0);

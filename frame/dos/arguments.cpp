@@ -8,7 +8,7 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 int split_command_tail(const char* tail, int length, char* program_name, char* text,
                        char** vector) {
-  if (length > command_tail_max) length = command_tail_max;
+  if (length > received_tail_max) length = received_tail_max;
   int count = 0;
   vector[count++] = program_name;
   int at = 0;

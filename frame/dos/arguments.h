@@ -2,10 +2,10 @@
 #ifndef FRAME_DOS_ARGUMENTS_H
 #define FRAME_DOS_ARGUMENTS_H
 
-constexpr int command_tail_max = 127;                      // bytes after the length byte
-constexpr int argument_words_max = (command_tail_max + 1) / 2;
+constexpr int received_tail_max = 127;   // PSP:81h to PSP:FFh, after the length byte
+constexpr int argument_words_max = (received_tail_max + 1) / 2;
 constexpr int argument_vector_size = 1 + argument_words_max + 1;   // argv[0], words, null
-constexpr int argument_text_size = command_tail_max + 1;
+constexpr int argument_text_size = received_tail_max + 1;
 
 // Splits the tail (length bytes, or fewer when a CR comes first) into words at blanks and
 // tabs; a stretch in double quotes belongs to its word, quotes removed, so "" is an empty

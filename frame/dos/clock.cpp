@@ -1,5 +1,6 @@
 #include "clock.h"
 
+#include "localtime.h"
 #include "platform.h"
 
 namespace {

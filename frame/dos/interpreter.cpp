@@ -9,8 +9,10 @@ namespace {
 
 constexpr char tail_lead[] = " /c ";
 constexpr int tail_lead_length = sizeof tail_lead - 1;
-constexpr int command_tail_max = 125;   // DOS's limit, the closing CR not counted
-constexpr int listing_command_max = command_tail_max - tail_lead_length;
+// The longest tail handed to the interpreter, its closing CR not counted; a program
+// receives at most 127 bytes after the length byte (arguments.h), the CR among them.
+constexpr int passed_tail_max = 125;
+constexpr int listing_command_max = passed_tail_max - tail_lead_length;
 static_assert(listing_command_max == 121, "the longest listing command DOS can pass on");
 
 constexpr int path_searched_max = 127;       // only this much of PATH is searched
@@ -19,7 +21,7 @@ constexpr int program_name_size = path_searched_max + 1 + 12 + 1;   // dir, "\",
 constexpr int fcb_size = 37;
 constexpr int32_t nothing_ran = -1;
 
-char command_tail[1 + command_tail_max + 1];   // length byte, text, CR
+char command_tail[1 + passed_tail_max + 1];   // length byte, text, CR
 char program_name[program_name_size];
 char comspec[comspec_max + 1];
 char path_list[path_searched_max + 1];

@@ -1,7 +1,7 @@
 // Local time to calendar seconds under the zone that the TZ variable names; UTC without
 // daylight saving when TZ is absent or not in POSIX form.
 #include "environment.h"
-#include "stamps.h"
+#include "localtime.h"
 #include "timezone.h"
 
 namespace {

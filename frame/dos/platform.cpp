@@ -1,6 +1,7 @@
 // The frame's raw operations over INT 21h, as a DOS text-mode program does them.
 #include "platform.h"
 
+#include "environment.h"
 #include "int21.h"
 
 namespace {
@@ -61,6 +62,10 @@ void platform_hold_directory(const char*) {}
 
 int platform_delete_entry(const char*, const char* full_path) {
   return dos_delete(full_path);
+}
+
+bool platform_environment_value(const char* name, char* value, int size) {
+  return environment_value(name, value, size) >= 0;
 }
 
 CtrlZRule platform_ctrl_z_rule() {

@@ -1,5 +1,6 @@
 // A DOS directory entry keeps one stamp, the last write; it stands for all three.
 #include "int21.h"
+#include "localtime.h"
 #include "platform.h"
 #include "text.h"
 
@@ -10,7 +11,11 @@ constexpr uint16_t root_packed_date = 0x21;   // 1 January 1980, as DOS dates a 
 constexpr uint16_t root_packed_time = 0;
 constexpr int current_directory_size = 64;    // what function 47h writes at most
 
+constexpr uint8_t read_only_attribute = 0x01;
+constexpr uint8_t directory_attribute = 0x10;
+
 FindData find_data;
+bool last_read_deletable = false;   // of the entry whose stamps were read last
 char saved_directory[3 + current_directory_size];   // "X:\" and the drive's directory
 
 bool find_entry(const char* path, int32_t* stamp) {
@@ -45,10 +50,18 @@ bool is_directory(const char* path) {
 
 }  // namespace
 
+// DOS's delete-file service refuses a read-only file and a directory.
+bool platform_would_delete() {
+  return last_read_deletable;
+}
+
 int platform_read_stamps(const char*, const char* path, StampTriple* stamps) {
   if (text_has_any(path, "?*")) return -1;
   int32_t stamp;
-  if (!find_entry(path, &stamp)) {
+  last_read_deletable = false;
+  if (find_entry(path, &stamp)) {
+    last_read_deletable = (find_data.attributes & (read_only_attribute | directory_attribute)) == 0;
+  } else {
     if (!is_directory(path)) return -1;
     stamp = local_to_calendar(unpack_stamp(root_packed_date, root_packed_time));
   }

@@ -4,7 +4,7 @@
 // missing the later reads fail at once without looking again, as the checker asks at
 // every page of its report.
 #include "os2.h"
-#include "platform.h"
+#include "checker_platform.h"
 
 namespace {
 

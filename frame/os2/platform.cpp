@@ -1,7 +1,9 @@
 // The frame's operations over the OS/2 services.
 #include "platform.h"
 
-#include "limits.h"
+#include "buffer_limits.h"
+#include "checker_platform.h"
+#include "localtime.h"
 #include "os2.h"
 #include "text.h"
 
@@ -16,6 +18,7 @@ constexpr char own_interpreter_name[] = "cmd.exe";   // the program name our cmd
 
 constexpr HDIRECTORY no_directory = 0xFFFFFFFFu;
 HDIRECTORY held_directory = no_directory;
+bool last_read_deletable = false;   // of the entry whose stamps were read last
 const char* guarded_listing_file = nullptr;
 
 // Lays out "name\0/c command\0\0"; false when it does not fit.
@@ -120,6 +123,17 @@ int platform_delete_entry(const char* entry_name, const char*) {
   return DosDeleteEntry(held_directory, entry_name) == NO_ERROR ? 0 : 1;
 }
 
+bool platform_would_delete() {
+  return last_read_deletable;
+}
+
+bool platform_environment_value(const char* name, char* value, int size) {
+  const char* found = nullptr;
+  const bool set = DosScanEnv(name, &found) == NO_ERROR;
+  text_copy_cut(value, set ? found : "", size - 1);
+  return set;
+}
+
 int32_t platform_run_listing_command(const char* command) {
   static char program[interpreter_path_max];
   static char program_name[interpreter_path_max];
@@ -145,9 +159,20 @@ int platform_read_stamps(const char* entry_name, const char*, StampTriple* stamp
   if (held_directory == no_directory ||
       DosQueryEntryInfo(held_directory, entry_name, FIL_STANDARD, &info, sizeof info) != NO_ERROR)
     return 1;
-  stamps->last_write = convert_stamp(info.fdateLastWrite, info.ftimeLastWrite, 0);
-  stamps->last_access = convert_stamp(info.fdateLastAccess, info.ftimeLastAccess, stamps->last_write);
-  stamps->creation = convert_stamp(info.fdateCreation, info.ftimeCreation, stamps->last_write);
+  last_read_deletable = (info.attrFile & (FILE_DIRECTORY | FILE_READONLY | FILE_SYSTEM)) == 0;
+  const int32_t last_write = convert_stamp(info.fdateLastWrite, info.ftimeLastWrite, 0);
+  stamps->last_write = last_write;
+  // Words equal to the last write's give its value, fallback or not: an untouched file's
+  // stamps are one moment, converted once.
+  const auto same_as_write = [&info](USHORT date, USHORT time) {
+    return date == info.fdateLastWrite && time == info.ftimeLastWrite;
+  };
+  stamps->last_access = same_as_write(info.fdateLastAccess, info.ftimeLastAccess)
+                            ? last_write
+                            : convert_stamp(info.fdateLastAccess, info.ftimeLastAccess, last_write);
+  stamps->creation = same_as_write(info.fdateCreation, info.ftimeCreation)
+                         ? last_write
+                         : convert_stamp(info.fdateCreation, info.ftimeCreation, last_write);
   return 0;
 }
 

@@ -1,11 +1,12 @@
-// Deleting one file, holding a directory, reading an existing file, writing a handle.
-// An HFILE and an HDIRECTORY are the host's file descriptors.
+// Deleting one file, reading an existing file, writing a handle. An HFILE is the host's
+// file descriptor.
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "entries.h"
 #include "hostpath.h"
 #include "os2.h"
 
@@ -57,18 +58,6 @@ APIRET open_own_file_read_only(const char* host_path, int* descriptor) {
   return NO_ERROR;
 }
 
-// The entry at host_path, relative to directory (AT_FDCWD for a path). Never remove(3),
-// and unlinkat without AT_REMOVEDIR: neither may take a directory.
-APIRET delete_entry(int directory, const char* host_path) {
-  struct stat status;
-  if (fstatat(directory, host_path, &status, AT_SYMLINK_NOFOLLOW) != 0)
-    return host_error_from_errno(errno, host_path);
-  if (!deletable_kind(status.st_mode) || read_only_file(status.st_mode))
-    return ERROR_ACCESS_DENIED;
-  if (unlinkat(directory, host_path, 0) != 0) return host_error_from_errno(errno, host_path);
-  return NO_ERROR;
-}
-
 // On OS/2 a write to a pipe whose reader has gone fails like any failed write; here it
 // would end the process by SIGPIPE, part-way through a pass. The process ignores it from
 // its start (DosExecPgm gives a child the default back).
@@ -84,29 +73,19 @@ APIRET DosDelete(const char* path) {
   char host_path[host_path_max];
   const APIRET translated = host_path_from_os2(path, host_path, sizeof host_path);
   if (translated != NO_ERROR) return translated;
-  return delete_entry(AT_FDCWD, host_path);
+  return host_delete_entry(AT_FDCWD, host_path, nullptr);
 }
 
-APIRET DosDeleteEntry(HDIRECTORY directory, const char* name) {
-  if (name == nullptr || !host_plain_name(name)) return ERROR_INVALID_NAME;
-  return delete_entry(static_cast<int>(directory), name);
-}
-
-// O_DIRECTORY: whatever the path names, only a directory is held.
-APIRET DosOpenDirectory(const char* path, HDIRECTORY* directory) {
-  if (path == nullptr || directory == nullptr) return ERROR_INVALID_PARAMETER;
-  if (host_path_has_wildcard(path)) return ERROR_INVALID_NAME;
-  char host_path[host_path_max];
-  const APIRET translated = host_path_from_os2(path, host_path, sizeof host_path);
-  if (translated != NO_ERROR) return translated;
-  const int fd = open(host_path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return host_error_from_errno(errno, host_path);
-  *directory = static_cast<HDIRECTORY>(fd);
+// Never remove(3), and unlinkat without AT_REMOVEDIR: neither may take a directory.
+APIRET host_delete_entry(int directory, const char* host_path, const mode_t* known_mode) {
+  struct stat status;
+  if (known_mode != nullptr) status.st_mode = *known_mode;
+  else if (fstatat(directory, host_path, &status, AT_SYMLINK_NOFOLLOW) != 0)
+    return host_error_from_errno(errno, host_path);
+  if (!deletable_kind(status.st_mode) || read_only_file(status.st_mode))
+    return ERROR_ACCESS_DENIED;
+  if (unlinkat(directory, host_path, 0) != 0) return host_error_from_errno(errno, host_path);
   return NO_ERROR;
-}
-
-APIRET DosCloseDirectory(HDIRECTORY directory) {
-  return DosClose(static_cast<HFILE>(directory));
 }
 
 APIRET DosOpen(const char* path, HFILE* handle, ULONG* action, ULONG size, ULONG attribute,

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <time.h>
 
+#include "entries.h"
 #include "hostpath.h"
 #include "os2.h"
 
@@ -60,11 +61,16 @@ ULONG attributes_of(mode_t mode) {
   return attributes;
 }
 
+// An untouched file's stamps are one moment: it is packed once.
 void fill_standard(const struct statx& status, FILESTATUS3* record) {
+  const int64_t write_seconds = status.stx_mtime.tv_sec;
+  const PackedStamp write = pack_local(write_seconds);
+  const auto pack_beside_write = [&write, write_seconds](int64_t seconds) {
+    return seconds == write_seconds ? write : pack_local(seconds);
+  };
   const PackedStamp creation =
-      (status.stx_mask & STATX_BTIME) ? pack_local(status.stx_btime.tv_sec) : packed_not_kept;
-  const PackedStamp access = pack_local(status.stx_atime.tv_sec);
-  const PackedStamp write = pack_local(status.stx_mtime.tv_sec);
+      (status.stx_mask & STATX_BTIME) ? pack_beside_write(status.stx_btime.tv_sec) : packed_not_kept;
+  const PackedStamp access = pack_beside_write(status.stx_atime.tv_sec);
   record->fdateCreation = creation.date;
   record->ftimeCreation = creation.time;
   record->fdateLastAccess = access.date;
@@ -76,19 +82,6 @@ void fill_standard(const struct statx& status, FILESTATUS3* record) {
   record->attrFile = attributes_of(status.stx_mode);
 }
 
-// The record of the entry at host_path, taken relative to directory (AT_FDCWD for a path).
-APIRET query_standard(int directory, const char* host_path, void* buffer) {
-  struct statx status;
-  const unsigned int wanted = STATX_TYPE | STATX_MODE | STATX_ATIME | STATX_MTIME |
-                              STATX_BTIME | STATX_SIZE | STATX_BLOCKS;
-  if (statx(directory, host_path, AT_SYMLINK_NOFOLLOW, wanted, &status) != 0)
-    return host_error_from_errno(errno, host_path);
-  FILESTATUS3 record;
-  fill_standard(status, &record);
-  memcpy(buffer, &record, sizeof record);
-  return NO_ERROR;
-}
-
 APIRET check_request(ULONG level, const void* buffer, ULONG buffer_size) {
   if (level != FIL_STANDARD) return ERROR_INVALID_LEVEL;
   if (buffer == nullptr) return ERROR_INVALID_PARAMETER;
@@ -98,22 +91,28 @@ APIRET check_request(ULONG level, const void* buffer, ULONG buffer_size) {
 
 }  // namespace
 
-APIRET DosQueryPathInfo(const char* path, ULONG level, void* buffer, ULONG buffer_size) {
+APIRET host_query_entry(int directory, const char* host_path, ULONG level, void* buffer,
+                        ULONG buffer_size, mode_t* mode) {
   const APIRET request = check_request(level, buffer, buffer_size);
   if (request != NO_ERROR) return request;
+  struct statx status;
+  const unsigned int wanted = STATX_TYPE | STATX_MODE | STATX_ATIME | STATX_MTIME |
+                              STATX_BTIME | STATX_SIZE | STATX_BLOCKS;
+  if (statx(directory, host_path, AT_SYMLINK_NOFOLLOW, wanted, &status) != 0)
+    return host_error_from_errno(errno, host_path);
+  FILESTATUS3 record;
+  fill_standard(status, &record);
+  memcpy(buffer, &record, sizeof record);
+  if (mode != nullptr) *mode = status.stx_mode;
+  return NO_ERROR;
+}
+
+APIRET DosQueryPathInfo(const char* path, ULONG level, void* buffer, ULONG buffer_size) {
   if (path == nullptr) return ERROR_INVALID_PARAMETER;
   if (host_path_has_wildcard(path)) return ERROR_INVALID_NAME;
 
   char host_path[host_path_max];
   const APIRET translated = host_path_from_os2(path, host_path, sizeof host_path);
   if (translated != NO_ERROR) return translated;
-  return query_standard(AT_FDCWD, host_path, buffer);
-}
-
-APIRET DosQueryEntryInfo(HDIRECTORY directory, const char* name, ULONG level, void* buffer,
-                         ULONG buffer_size) {
-  const APIRET request = check_request(level, buffer, buffer_size);
-  if (request != NO_ERROR) return request;
-  if (name == nullptr || !host_plain_name(name)) return ERROR_INVALID_NAME;
-  return query_standard(static_cast<int>(directory), name, buffer);
+  return host_query_entry(AT_FDCWD, host_path, level, buffer, buffer_size, nullptr);
 }

@@ -45,13 +45,13 @@ TEST(CommandTail, EndsAtTheLengthOrAtCarriageReturn) {
   EXPECT_EQ(split(" ABC DEF", 4), (Words{"ABC"}));
   // Never beyond the 127 bytes that the PSP holds.
   const std::string long_tail = " ABC " + std::string(200, 'Y');
-  EXPECT_EQ(split(long_tail, 300), (Words{"ABC", std::string(command_tail_max - 5, 'Y')}));
+  EXPECT_EQ(split(long_tail, 300), (Words{"ABC", std::string(received_tail_max - 5, 'Y')}));
 }
 
 TEST(CommandTail, FullTailOfOneLetterWordsFits) {
   std::string tail;
   for (int i = 0; i < argument_words_max; ++i) tail += i == 0 ? "X" : " X";
-  ASSERT_EQ(tail.size(), static_cast<size_t>(command_tail_max));
+  ASSERT_EQ(tail.size(), static_cast<size_t>(received_tail_max));
   EXPECT_EQ(split(tail), Words(argument_words_max, "X"));
 }
 

@@ -4,6 +4,7 @@
 
 #include "fake_dos.h"
 #include "files.h"
+#include "localtime.h"
 #include "platform.h"
 
 namespace {

@@ -45,39 +45,50 @@ struct FakeInterpreterMachine : DosMachine {
 
 // ---------------------------------------------------------------------------------------
 
-TEST(DosUsage, WrongCountGivesBeepsBannerAndStatus8) {
+using DosRuns = std::vector<std::pair<std::string, std::string>>;   // capture, arguments
+
+// Each run ends with three beeps, the banner and status 8, and nothing is listed.
+void expect_usage_errors(const DosRuns& runs) {
   FakeInterpreterMachine dos({"SHELL.COM"});
   dos.set("COMSPEC", "C:\\SHELL.COM");
-  dos.run("PURGEOLD.COM", "NONE");
-  dos.run("PURGEOLD.COM C:\\ *.*", "TWO");
-  dos.run("PURGEOLD.COM C:\\ *.* 30 EXTRA", "FOUR");
+  for (const auto& run : runs) dos.run("PURGEOLD.COM" + run.second, run.first);
   ASSERT_NO_FATAL_FAILURE(dos.start());
 
   const std::string banner = expected_banner();
   const std::string opening =
       "\a\a\a\r\n\r\nUsage ERROR!\r\ntype      purgeold pathspec filename maxdays\r\n\r\n";
   ASSERT_EQ(banner.substr(0, opening.size()), opening);
-  for (const char* capture : {"NONE", "TWO", "FOUR"}) {
-    EXPECT_EQ(dos.output(capture), banner) << capture;
-    EXPECT_EQ(dos.status(capture), 8) << capture;
+  for (const auto& run : runs) {
+    EXPECT_EQ(dos.output(run.first), banner) << run.first;
+    EXPECT_EQ(dos.status(run.first), 8) << run.first;
   }
   EXPECT_FALSE(dos.exists("RAN.TXT")) << "the usage path runs no command";
 }
 
-TEST(DosUsage, MaxdaysWithMinusSignOrNoDigitIsAUsageError) {
-  FakeInterpreterMachine dos({"SHELL.COM"});
-  dos.set("COMSPEC", "C:\\SHELL.COM");
-  const std::vector<std::string> values = {"-5", "-0", "+", "X7", "\"  -7\""};
-  for (size_t i = 0; i < values.size(); ++i)
-    dos.run("PURGEOLD.COM C:\\ *.* " + values[i], "BAD" + std::to_string(i));
-  ASSERT_NO_FATAL_FAILURE(dos.start());
+// A wrong count, and a pathspec whose literal reading would clean elsewhere than the user
+// named: an empty one (the root) or one cut to its parent.
+TEST(DosUsage, WrongCountOrAPathspecEmptyOrTooLongIsAUsageError) {
+  expect_usage_errors({{"NONE", ""},
+                       {"TWO", " C:\\ *.*"},
+                       {"FOUR", " C:\\ *.* 30 EXTRA"},
+                       {"EMPTY", " \"\" *.* 30"},
+                       {"LONGPATH", " C:\\" + std::string(99, 'P') + " *.* 30"}});
+}
 
-  const std::string banner = expected_banner();
-  for (size_t i = 0; i < values.size(); ++i) {
-    EXPECT_EQ(dos.output("BAD" + std::to_string(i)), banner) << values[i];
-    EXPECT_EQ(dos.status("BAD" + std::to_string(i)), 8) << values[i];
-  }
-  EXPECT_FALSE(dos.exists("RAN.TXT")) << "nothing is listed after a usage error";
+// A pattern cut to another one, or one with a path part or a drive, that would list names
+// of another directory.
+TEST(DosUsage, PatternTooLongOrWithAPathIsAUsageError) {
+  expect_usage_errors({{"LONGNAME", " C:\\ DATA????.LOGS 30"},
+                       {"SUBDIR", " C:\\ SUB\\*.DOC 30"},
+                       {"SLASH", " C:\\ SUB/*.DOC 30"},
+                       {"DRIVE", " C:\\ C:*.DOC 30"}});
+}
+
+TEST(DosUsage, MaxdaysWithMinusSignOrNoDigitIsAUsageError) {
+  DosRuns runs;
+  for (const char* value : {"-5", "-0", "+", "X7", "\"  -7\""})
+    runs.push_back({"BAD" + std::to_string(runs.size()), std::string(" C:\\ *.* ") + value});
+  expect_usage_errors(runs);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -179,6 +190,31 @@ TEST(DosPurge, FileThatDosRefusesToDeleteCountsAsDeletedAndStays) {
 
   EXPECT_EQ(dos.output("PURGE"), dos_summary(2, 2, 2));
   EXPECT_EQ(list_dir(dos.host("WORK")), (std::vector<std::string>{"KEPT.TXT"}));
+}
+
+// SET DIRKEEP_PREVIEW=1: the same counts, a line for each file that a plain run then
+// deletes (not for the subdirectory, which DOS would refuse), and nothing deleted.
+TEST(DosPurge, PreviewNamesWhatAPlainRunThenDeletes) {
+  DosMachine dos;
+  dos.copy_program(PURGEOLD_COM_PATH, "PURGEOLD.COM");
+  dos.make_directory("WORK");
+  dos.write_aged("WORK\\OLD.TXT", days_ago(100));
+  dos.write_aged("WORK\\NEW.TXT", days_ago(1));
+  dos.make_directory("WORK\\SUB");
+  set_times(dos.host("WORK\\SUB"), days_ago(100), days_ago(100));
+  dos.set("DIRKEEP_PREVIEW", "1");
+  dos.run("PURGEOLD.COM C:\\WORK *.* 30", "PREVIEW");
+  dos.line("copy C:\\WORK\\OLD.TXT C:\\KEPT.TXT");
+  dos.set("DIRKEEP_PREVIEW", "");
+  dos.run("PURGEOLD.COM C:\\WORK *.* 30", "PLAIN");
+  ASSERT_NO_FATAL_FAILURE(dos.start());
+
+  EXPECT_EQ(dos.output("PREVIEW"),
+            crlf("Would delete \"C:\\WORK\\OLD.TXT\"\n") + dos_summary(3, 3, 2) +
+                crlf("\nNothing was deleted: DIRKEEP_PREVIEW is set.\n"));
+  EXPECT_TRUE(dos.exists("KEPT.TXT")) << "the preview left OLD.TXT in place";
+  EXPECT_EQ(dos.output("PLAIN"), dos_summary(3, 3, 2));
+  EXPECT_EQ(list_dir(dos.host("WORK")), (std::vector<std::string>{"NEW.TXT", "SUB"}));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -336,7 +372,7 @@ TEST(DosStamps, DirectoryThatFindFirstDoesNotReturnIsDated1980) {
   dos.line("cd WORK");
   dos.run("..\\PURGEOLD.COM C: * " + whole_days, "..\\BEFORE");
   dos.run("..\\PURGEOLD.COM C: * " + one_day_more, "..\\AFTER");
-  dos.run("..\\PURGEOLD.COM \"\" * " + whole_days, "..\\NODRIVE");
+  dos.run("..\\PURGEOLD.COM \\ * " + whole_days, "..\\NODRIVE");
   dos.line("cd > ..\\CWD.TXT");
   ASSERT_NO_FATAL_FAILURE(dos.start());
 

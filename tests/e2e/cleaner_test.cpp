@@ -174,3 +174,48 @@ TEST_F(CleanerTest, ModelOfAWholeDirectory) {
 }
 
 }  // namespace
+
+namespace {
+
+// A preview names, in listing order, exactly the files that a plain run then deletes, and
+// deletes nothing itself; its counts are the plain run's. Unset, empty or "0": no preview.
+TEST_F(CleanerTest, PreviewNamesWhatAPlainRunThenDeletes) {
+  const auto add_old_files = [this] {
+    add_file("A_OLD.LOG", now - 60 * day, now - 60 * day);
+    add_file("C_OLD.LOG", now - 40 * day, now - 40 * day);
+  };
+  add_old_files();
+  add_file("B_NEW.LOG", now - 1 * day, now - 1 * day);
+  add_file("D_RO.LOG", now - 60 * day, now - 60 * day);
+  chmod(in_d("D_RO.LOG").c_str(), 0444);          // counted as deleted, and stays
+  std::filesystem::create_directory(in_d("E_DIR.LOG"));
+  set_times(in_d("E_DIR.LOG"), now - 60 * day, now - 60 * day);
+  const std::vector<std::string> all = left();
+  const std::string would = "Would delete \"" + dir.path() + "/d\\A_OLD.LOG\"\n" +
+                            "Would delete \"" + dir.path() + "/d\\C_OLD.LOG\"\n";
+  const std::string note = "\nNothing was deleted: DIRKEEP_PREVIEW is set.\n";
+  const RunOptions plain = options;
+  for (const char* value : {"1", "yes", "00"}) {
+    SCOPED_TRACE(value);
+    options = plain;
+    options.set_env.push_back(std::string("DIRKEEP_PREVIEW=") + value);
+    RunResult r = clean("*.LOG", "30");
+    EXPECT_EQ(r.out, would + summary(5, 5, 4) + note);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(left(), all);
+    EXPECT_FALSE(exists(dir / "__OLDWRK.DOC"));
+  }
+  for (const char* value : {"", "0"}) {
+    SCOPED_TRACE(std::string("[") + value + "]");
+    options = plain;
+    options.set_env.push_back(std::string("DIRKEEP_PREVIEW=") + value);
+    EXPECT_EQ(clean("*.LOG", "30").out, summary(5, 5, 4));
+    EXPECT_FALSE(exists(in_d("A_OLD.LOG")));
+    add_old_files();
+  }
+  options = plain;
+  EXPECT_EQ(clean("*.LOG", "30").out, summary(5, 5, 4));
+  EXPECT_EQ(left(), (std::vector<std::string>{"B_NEW.LOG", "D_RO.LOG", "E_DIR.LOG"}));
+}
+
+}  // namespace

@@ -17,7 +17,9 @@ RunOptions in_dir(const TempDir& dir, const std::string& comspec = "") {
   return options;
 }
 
-TEST(Banner, WrongArgumentCountGivesTheBannerAndStatus8) {
+// A wrong argument count; and the cleaner's arguments whose literal reading would clean
+// elsewhere than the user named: a pathspec cut or empty, a pattern cut or with a path part.
+TEST(Banner, WrongArgumentCountOrACleanerRefusalGivesTheBannerAndStatus8) {
   struct Case { const std::string& tool; std::vector<std::string> args; const std::string& banner; } cases[] = {
       {datechk2, {}, checker_banner},
       {datechk2, {"a"}, checker_banner},
@@ -25,6 +27,12 @@ TEST(Banner, WrongArgumentCountGivesTheBannerAndStatus8) {
       {purgeold2, {}, cleaner_banner},
       {purgeold2, {"a", "b"}, cleaner_banner},
       {purgeold2, {"a", "b", "7", "d"}, cleaner_banner},
+      {purgeold2, {"", "*", "7"}, cleaner_banner},
+      {purgeold2, {std::string(99, 'p') + "/archive", "*", "7"}, cleaner_banner},
+      {purgeold2, {"d", "DATA????.LOGS", "7"}, cleaner_banner},
+      {purgeold2, {"d", "SUB\\*.DOC", "7"}, cleaner_banner},
+      {purgeold2, {"d", "SUB/*.DOC", "7"}, cleaner_banner},
+      {purgeold2, {"d", "\\", "7"}, cleaner_banner},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -37,22 +45,28 @@ TEST(Banner, WrongArgumentCountGivesTheBannerAndStatus8) {
   }
 }
 
+// The cleaner takes its arguments whole up to their limits, and an explicit root; the
+// checker cuts them as it always has.
 TEST(Listing, CommandTextAsTheInterpreterReceivesIt) {
-  struct Case { std::vector<std::string> args; std::string command; } cases[] = {
-      {{"C:\\DATA", "OLD?.TXT", "7"}, "DIR /b C:\\DATA\\OLD?.TXT > __OLDWRK.DOC"},
-      {{"", "*.*", "7"}, "DIR /b \\*.* > __OLDWRK.DOC"},
-      {{"my docs", "*.DOC", "7"}, "DIR /b \"my docs\\*.DOC\" > __OLDWRK.DOC"},
-      {{"d", "ABCDEFGHIJKLMNOP", "7"}, "DIR /b d\\ABCDEFGHIJKL > __OLDWRK.DOC"},
-      {{std::string(105, 'p'), "*", "7"}, "DIR /b " + std::string(100, 'p') + "\\* > __OLDWRK.DOC"},
-      {{"a\"b;$(id)`id`%PATH%^", "*", "7"}, "DIR /b a\"b;$(id)`id`%PATH%^\\* > __OLDWRK.DOC"},
+  struct Case { const std::string& tool; std::vector<std::string> args; std::string command; } cases[] = {
+      {purgeold2, {"C:\\DATA", "OLD?.TXT", "7"}, "DIR /b C:\\DATA\\OLD?.TXT > __OLDWRK.DOC"},
+      {purgeold2, {"\\", "*.*", "7"}, "DIR /b \\*.* > __OLDWRK.DOC"},
+      {purgeold2, {"/", "*.*", "7"}, "DIR /b /\\*.* > __OLDWRK.DOC"},
+      {purgeold2, {"my docs", "*.DOC", "7"}, "DIR /b \"my docs\\*.DOC\" > __OLDWRK.DOC"},
+      {purgeold2, {"d", "ABCDEFGHIJKL", "7"}, "DIR /b d\\ABCDEFGHIJKL > __OLDWRK.DOC"},
+      {purgeold2, {std::string(100, 'p'), "*", "7"}, "DIR /b " + std::string(100, 'p') + "\\* > __OLDWRK.DOC"},
+      {purgeold2, {"a\"b;$(id)`id`%PATH%^", "*", "7"}, "DIR /b a\"b;$(id)`id`%PATH%^\\* > __OLDWRK.DOC"},
+      {datechk2, {"", "*.*"}, "DIR /b \\*.* > __LSTWRK.DOC"},
+      {datechk2, {std::string(105, 'p'), "*"}, "DIR /b " + std::string(100, 'p') + "\\* > __LSTWRK.DOC"},
+      {datechk2, {"d", "SUB\\*.DOC"}, "DIR /b d\\SUB\\*.DOC > __LSTWRK.DOC"},
   };
   for (const auto& c : cases) {
     TempDir dir;
     const std::string comspec = write_fake_interpreter(dir);
     write_file(dir / "listing", "");
-    RunResult r = run_program(purgeold2, c.args, in_dir(dir, comspec));
+    RunResult r = run_program(c.tool, c.args, in_dir(dir, comspec));
     EXPECT_EQ(read_file(dir / "args"), comspec + "\n/c\n" + c.command + "\n");
-    EXPECT_EQ(r.out, summary(0, 0, 0));
+    EXPECT_EQ(r.out, &c.tool == &purgeold2 ? summary(0, 0, 0) : no_discrepancies + system_line());
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"args", "fakecmd", "listing"}));
   }

@@ -90,8 +90,8 @@ TEST_F(HostileArguments, InterpreterGetsTheListingCommandAsOneArgument) {
   }
 }
 
-// A pattern with a directory part lists another directory's names; they are no names of
-// the listed directory's files, so none of its files goes for them.
+// A pattern with a directory part would list another directory's names: the cleaner
+// refuses it before anything is listed, and nothing goes, there or beside it.
 TEST_F(HostileArguments, PatternWithADirectoryPartDeletesNothingBesideIt) {
   std::filesystem::create_directory(in_d("SUB"));
   add_old("SUB/IN.TMP");
@@ -99,7 +99,8 @@ TEST_F(HostileArguments, PatternWithADirectoryPartDeletesNothingBesideIt) {
   for (const char* pattern : {"SUB\\*.TMP", "SUB/*.TMP"}) {
     SCOPED_TRACE(pattern);
     RunResult r = clean(pattern);
-    EXPECT_EQ(r.out, error_line("IN.TMP") + summary(1, 0, 0));
+    EXPECT_EQ(r.out, cleaner_banner);
+    EXPECT_EQ(r.exit_status, 8);
     EXPECT_TRUE(exists(in_d("IN.TMP")));
     EXPECT_TRUE(exists(in_d("SUB/IN.TMP")));
   }

@@ -167,14 +167,16 @@ TEST_F(ListingFault, LinkPlantedAtTheListingNameLeavesItsTargetAlone) {
   EXPECT_EQ(left(), std::vector<std::string>{});
 
   // An interpreter that writes through the link, as a shell's redirection does: what it
-  // wrote is its affair, but the tool deletes the link, never the file it points at.
+  // wrote is its affair, but the tool reads no listing through a link (whoever planted it
+  // chose what it names) and deletes the link, never the file it points at.
   add_old("OLD3.TMP");
   use_interpreter("OLD3.TMP\r\n");
   ASSERT_EQ(symlink((dir / "precious.txt").c_str(), (dir / "__OLDWRK.DOC").c_str()), 0);
   RunResult r = clean("*.TMP");
-  EXPECT_EQ(r.out, summary(1, 1, 1));
+  EXPECT_EQ(r.out, cleaner_failure(command("*.TMP")) + summary(0, 0, 0));
   EXPECT_FALSE(exists(dir / "__OLDWRK.DOC"));
   EXPECT_TRUE(exists(dir / "precious.txt"));
+  EXPECT_TRUE(exists(in_d("OLD3.TMP")));
 }
 
 }  // namespace

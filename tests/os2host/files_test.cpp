@@ -89,6 +89,57 @@ TEST(DosDelete, RemovesOneFileOrLinkAndNothingElse) {
   }
 }
 
+// Entries named through a held directory are that directory's, whatever becomes of its
+// path: here the directory is renamed and another put in its place, holding the same names.
+TEST(DosOpenDirectory, NamesAreResolvedInTheDirectoryHeld) {
+  TempDir dir;
+  mkdir((dir / "d").c_str(), 0755);
+  write_file(dir / "d/f", "held");
+  write_file(dir / "d/g", "held");
+  HDIRECTORY held = 0;
+  ASSERT_EQ(DosOpenDirectory((dir.path() + "/d\\").c_str(), &held), NO_ERROR);
+  ASSERT_EQ(rename((dir / "d").c_str(), (dir / "moved").c_str()), 0);
+  mkdir((dir / "other").c_str(), 0755);
+  write_file(dir / "other/f", "other");
+  write_file(dir / "other/g", "other");
+  ASSERT_EQ(symlink((dir / "other").c_str(), (dir / "d").c_str()), 0);
+
+  FILESTATUS3 info;
+  EXPECT_EQ(DosQueryEntryInfo(held, "f", FIL_STANDARD, &info, sizeof info), NO_ERROR);
+  EXPECT_EQ(info.cbFile, 4u);   // "held", not "other"
+  EXPECT_EQ(DosDeleteEntry(held, "g"), NO_ERROR);
+  EXPECT_FALSE(exists(dir / "moved/g"));
+  EXPECT_EQ(read_file(dir / "other/g"), "other");
+  EXPECT_EQ(DosQueryEntryInfo(held, "g", FIL_STANDARD, &info, sizeof info), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(DosCloseDirectory(held), NO_ERROR);
+}
+
+// One plain name only: nothing that reaches out of the directory held, no wildcard.
+TEST(DosOpenDirectory, EntryNamesArePlainNames) {
+  TempDir dir;
+  mkdir((dir / "d").c_str(), 0755);
+  mkdir((dir / "d/sub").c_str(), 0755);
+  write_file(dir / "d/sub/f", "");
+  write_file(dir / "outside", "");
+  HDIRECTORY held = 0;
+  ASSERT_EQ(DosOpenDirectory((dir / "d").c_str(), &held), NO_ERROR);
+  FILESTATUS3 info;
+  for (const char* name : {"", ".", "..", "../outside", "..\\outside", "sub/f", "sub\\f", "f*", "?"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(DosQueryEntryInfo(held, name, FIL_STANDARD, &info, sizeof info), ERROR_INVALID_NAME);
+    EXPECT_EQ(DosDeleteEntry(held, name), ERROR_INVALID_NAME);
+  }
+  EXPECT_TRUE(exists(dir / "outside"));
+  EXPECT_TRUE(exists(dir / "d/sub/f"));
+  EXPECT_EQ(DosDeleteEntry(held, "sub"), ERROR_ACCESS_DENIED);
+  DosCloseDirectory(held);
+
+  write_file(dir / "file", "");
+  EXPECT_EQ(DosOpenDirectory((dir / "file").c_str(), &held), ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(DosOpenDirectory((dir / "d*").c_str(), &held), ERROR_INVALID_NAME);
+  EXPECT_EQ(DosOpenDirectory((dir / "missing").c_str(), &held), ERROR_FILE_NOT_FOUND);
+}
+
 TEST(DosDelete, TakesBackslashesAndRefusesADrive) {
   TempDir dir;
   write_file(dir / "f", "");
@@ -144,6 +195,25 @@ TEST(DosOpen, OpensOnlyAnExistingRegularFileForReading) {
                     0x0002, nullptr),
             ERROR_INVALID_PARAMETER);   // read-write
   EXPECT_EQ(read_file(dir / "f"), "x");
+}
+
+// A file that someone else may rewrite while it is read is no file to read a listing from:
+// one reached through a link, one with a second name, one that another user owns.
+TEST(DosOpen, OpensOnlyTheProcesssOwnFileWithOneName) {
+  TempDir dir;
+  write_file(dir / "own", "x");
+  write_file(dir / "linked", "x");
+  ASSERT_EQ(link((dir / "linked").c_str(), (dir / "second name").c_str()), 0);
+  ASSERT_EQ(symlink((dir / "own").c_str(), (dir / "symlink").c_str()), 0);
+  HFILE handle = 0;
+  EXPECT_EQ(open_for_reading(dir / "own", &handle), NO_ERROR);
+  DosClose(handle);
+  EXPECT_EQ(open_for_reading(dir / "linked", &handle), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(open_for_reading(dir / "symlink", &handle), ERROR_ACCESS_DENIED);
+  if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  write_file(dir / "theirs", "x");
+  ASSERT_EQ(chown((dir / "theirs").c_str(), 65534, 65534), 0);
+  EXPECT_EQ(open_for_reading(dir / "theirs", &handle), ERROR_ACCESS_DENIED);
 }
 
 // Much more than a pipe holds at once.

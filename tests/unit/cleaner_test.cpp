@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fake_platform.h"
-#include "limits.h"
+#include "buffer_limits.h"
 #include "listing.h"
 #include "maxdays.h"
 #include "console.h"
@@ -43,8 +43,8 @@ TEST(MaxDays, Readings) {
 
 char command_buffer[command_buffer_size(cleaner_pattern_max)];
 
-const Listing listing = {"D\\", "*", "__OLDWRK.DOC", command_buffer, sizeof command_buffer,
-                         print_cleaner_failure, clean_entry};
+const Listing listing = {"D\\", "*", "__OLDWRK.DOC", command_buffer, print_cleaner_failure,
+                         clean_entry};
 
 class PassTest : public ::testing::Test {
  protected:
@@ -71,6 +71,20 @@ TEST_F(PassTest, AgeTestAtTheCutOff) {
   EXPECT_EQ(cleaner_counts.accessed, 3);
   EXPECT_EQ(cleaner_counts.deleted, 1);
   EXPECT_EQ(fake().output, "");
+}
+
+// Stamps step by two seconds: a run started at an odd second takes the even second before
+// as its start, so a file written in that same step is never older than the cut-off.
+TEST_F(PassTest, CutOffIsRoundedDownToTheStampsStep) {
+  const int32_t odd_now = now + 1;
+  set_cutoff(0, odd_now);
+  stamp("SAMESTEP", now);        // written during the run's first two-second step
+  stamp("STEPBEFORE", now - 2);
+  for (const char* name : {"SAMESTEP", "STEPBEFORE"}) clean_entry(listing, name, false);
+  EXPECT_EQ(fake().deleted, std::vector<std::string>{"D\\STEPBEFORE"});
+  set_cutoff(7, -1);             // a clock before 1970: nothing from 1970 on is old
+  clean_entry(listing, "SAMESTEP", false);
+  EXPECT_EQ(fake().deleted.size(), 1u);
 }
 
 TEST_F(PassTest, ZeroDaysAndTheLargestAndBeyond) {

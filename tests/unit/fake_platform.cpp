@@ -1,6 +1,7 @@
 #include "fake_platform.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -57,6 +58,15 @@ void platform_guard_listing_file(const char* path) {
 }
 
 void platform_hold_directory(const char* path_prefix) { state.held_directory = path_prefix; }
+
+bool platform_would_delete() { return state.would_delete; }
+
+bool platform_environment_value(const char* name, char* value, int size) {
+  const auto found = state.environment.find(name);
+  const std::string text = found == state.environment.end() ? "" : found->second;
+  snprintf(value, static_cast<size_t>(size), "%s", text.c_str());
+  return found != state.environment.end();
+}
 
 // The entries go by their full paths, as on a platform that holds no directory.
 int platform_delete_entry(const char*, const char* full_path) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "checker_platform.h"
 #include "platform.h"
 
 struct FakePlatform {
@@ -26,6 +27,8 @@ struct FakePlatform {
   bool listing_closed = false;
   std::string held_directory;               // the last path prefix held
   std::string guarded_listing_file;         // empty when none is guarded
+  bool would_delete = true;                 // what platform_would_delete answers
+  std::map<std::string, std::string> environment;
 };
 
 // Reset before each test.

@@ -8,7 +8,7 @@
 #include "console.h"
 #include "fake_platform.h"
 #include "intake.h"
-#include "limits.h"
+#include "buffer_limits.h"
 #include "listing.h"
 
 namespace {
@@ -30,8 +30,8 @@ char command_buffer[command_buffer_size(checker_pattern_max)];
 void run(const char* prefix, const char* pattern) {
   entries.clear();
   failures.clear();
-  const Listing listing = {prefix, pattern, "__LSTWRK.DOC", command_buffer,
-                           sizeof command_buffer, record_failure, record_entry};
+  const Listing listing = {prefix, pattern, "__LSTWRK.DOC", command_buffer, record_failure,
+                           record_entry};
   run_listing(listing);
 }
 

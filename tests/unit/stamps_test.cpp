@@ -9,8 +9,9 @@
 
 #include "fake_os2.h"
 #include "files.h"
+#include "checker_platform.h"
+#include "localtime.h"
 #include "platform.h"
-#include "stamps.h"
 
 namespace {
 

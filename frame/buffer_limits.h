@@ -1,6 +1,6 @@
 // The fixed limits of the tools' buffers, named once.
-#ifndef FRAME_LIMITS_H
-#define FRAME_LIMITS_H
+#ifndef FRAME_BUFFER_LIMITS_H
+#define FRAME_BUFFER_LIMITS_H
 
 constexpr int path_prefix_max    = 100;                  // characters taken from pathspec
 constexpr int path_prefix_size   = path_prefix_max + 2;  // and a closing backslash, terminator

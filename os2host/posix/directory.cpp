@@ -1,0 +1,80 @@
+// The held directory: DosOpenDirectory and the services of its entries. An HDIRECTORY is
+// the host's descriptor of the directory, opened once; every name given with it is
+// resolved by the *at calls in that directory, no link followed.
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <string.h>
+#include <unistd.h>
+
+#include "entries.h"
+#include "hostpath.h"
+#include "os2.h"
+
+namespace {
+
+// The entry whose record was given last. A cleaner asks for an entry's record and then
+// deletes it: the deletion's refusals are judged from that record, without looking at the
+// entry once more. What stands at the name meanwhile is changed only by someone who may
+// change the directory anyway, and unlinkat without AT_REMOVEDIR never takes a directory.
+struct LastEntry {
+  bool known;
+  HDIRECTORY directory;
+  char name[NAME_MAX + 1];
+  mode_t mode;
+};
+
+LastEntry last_entry;
+
+void remember_entry(HDIRECTORY directory, const char* name, mode_t mode) {
+  const size_t length = strlen(name);
+  last_entry.known = length < sizeof last_entry.name;
+  if (!last_entry.known) return;
+  memcpy(last_entry.name, name, length + 1);
+  last_entry.directory = directory;
+  last_entry.mode = mode;
+}
+
+const mode_t* remembered_mode(HDIRECTORY directory, const char* name) {
+  if (!last_entry.known || last_entry.directory != directory || strcmp(last_entry.name, name) != 0)
+    return nullptr;
+  return &last_entry.mode;
+}
+
+}  // namespace
+
+// O_DIRECTORY: whatever the path names, only a directory is held.
+APIRET DosOpenDirectory(const char* path, HDIRECTORY* directory) {
+  if (path == nullptr || directory == nullptr) return ERROR_INVALID_PARAMETER;
+  if (host_path_has_wildcard(path)) return ERROR_INVALID_NAME;
+  char host_path[host_path_max];
+  const APIRET translated = host_path_from_os2(path, host_path, sizeof host_path);
+  if (translated != NO_ERROR) return translated;
+  const int fd = open(host_path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return host_error_from_errno(errno, host_path);
+  *directory = static_cast<HDIRECTORY>(fd);
+  return NO_ERROR;
+}
+
+APIRET DosCloseDirectory(HDIRECTORY directory) {
+  if (last_entry.directory == directory) last_entry.known = false;
+  return close(static_cast<int>(directory)) == 0 || errno == EINTR ? NO_ERROR : ERROR_INVALID_HANDLE;
+}
+
+APIRET DosQueryEntryInfo(HDIRECTORY directory, const char* name, ULONG level, void* buffer,
+                         ULONG buffer_size) {
+  if (name == nullptr || !host_plain_name(name)) return ERROR_INVALID_NAME;
+  last_entry.known = false;
+  mode_t mode = 0;
+  const APIRET result =
+      host_query_entry(static_cast<int>(directory), name, level, buffer, buffer_size, &mode);
+  if (result == NO_ERROR) remember_entry(directory, name, mode);
+  return result;
+}
+
+APIRET DosDeleteEntry(HDIRECTORY directory, const char* name) {
+  if (name == nullptr || !host_plain_name(name)) return ERROR_INVALID_NAME;
+  const mode_t* known_mode = remembered_mode(directory, name);
+  last_entry.known = false;
+  return host_delete_entry(static_cast<int>(directory), name, known_mode);
+}

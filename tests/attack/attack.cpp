@@ -1,0 +1,164 @@
+#include "attack.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const char useradd[] = "/usr/sbin/useradd";
+const char userdel[] = "/usr/sbin/userdel";
+const char groupdel[] = "/usr/sbin/groupdel";
+
+// useradd and userdel give these when another one holds the lock on /etc/passwd or
+// /etc/group: tests run side by side, so that is worth waiting for.
+bool lock_busy(int status) { return status == 1 || status == 10; }
+
+double now_seconds() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+int run_account_tool(const char* tool, const std::vector<std::string>& args) {
+  int status = -1;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    status = run_program(tool, args).exit_status;
+    if (!lock_busy(status)) break;
+    usleep(100 * 1000);
+  }
+  return status;
+}
+
+}  // namespace
+
+pid_t start_program(const std::string& program, const std::vector<std::string>& args,
+                    const RunOptions& options, int stdout_fd) {
+  std::vector<std::string> storage = {program};
+  storage.insert(storage.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& arg : storage) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+
+  setsid();
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) signal(signal_number, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  const int null_fd = open("/dev/null", O_RDWR);
+  if (null_fd < 0) _exit(126);
+  dup2(null_fd, 0);
+  dup2(stdout_fd >= 0 ? stdout_fd : null_fd, 1);
+  dup2(null_fd, 2);
+  close_range(3, ~0U, 0);   // the test's own pipe ends above all: a reader kept here never goes
+  for (const auto& name : options.unset_env) unsetenv(name.c_str());
+  for (const auto& pair : options.set_env) putenv(strdup(pair.c_str()));
+  if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
+  execv(program.c_str(), argv.data());
+  _exit(127);
+}
+
+bool wait_for_end(pid_t pid, double seconds, int* status) {
+  const double deadline = now_seconds() + seconds;
+  while (true) {
+    const pid_t ended = waitpid(pid, status, WNOHANG);
+    if (ended == pid) return true;
+    if (ended < 0 && errno != EINTR) return false;
+    if (now_seconds() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, status, 0);
+      return false;
+    }
+    usleep(5 * 1000);
+  }
+}
+
+bool still_running(pid_t pid, double seconds) {
+  const double deadline = now_seconds() + seconds;
+  while (kill(pid, 0) == 0 || errno != ESRCH) {
+    if (now_seconds() > deadline) return true;
+    usleep(10 * 1000);
+  }
+  return false;
+}
+
+Forked::Forked(const std::function<void()>& body) {
+  pid_ = fork();
+  if (pid_ == 0) {
+    body();
+    _exit(0);
+  }
+}
+
+void Forked::stop() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
+}
+
+int Forked::wait() {
+  if (pid_ <= 0) return -1;
+  int status = 0;
+  while (waitpid(pid_, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  pid_ = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+ThrowawayUser::ThrowawayUser(const std::string& role) {
+  if (geteuid() != 0) {
+    why_not_ = "adding a throwaway user needs root";
+    return;
+  }
+  if (access(useradd, X_OK) != 0 || access(userdel, X_OK) != 0) {
+    why_not_ = "no useradd or userdel on this machine";
+    return;
+  }
+  name_ = "dk" + role + std::to_string(getpid());
+  const int status = run_account_tool(
+      useradd, {"--no-create-home", "--user-group", "--shell", "/usr/sbin/nologin", name_});
+  if (status != 0) {
+    why_not_ = "useradd " + name_ + " failed with status " + std::to_string(status);
+    return;
+  }
+  added_ = true;   // from here on the destructor removes it
+  const passwd* entry = getpwnam(name_.c_str());
+  if (entry == nullptr || entry->pw_uid == 0) {
+    why_not_ = "the added user " + name_ + " cannot be looked up";
+    return;
+  }
+  uid_ = entry->pw_uid;
+  gid_ = entry->pw_gid;
+  made_ = true;
+}
+
+ThrowawayUser::~ThrowawayUser() {
+  if (!added_) return;
+  run_account_tool(userdel, {name_});
+  if (getgrnam(name_.c_str()) != nullptr && access(groupdel, X_OK) == 0)
+    run_account_tool(groupdel, {name_});
+}
+
+bool ThrowawayUser::become() const {
+  return uid_ != 0 && setgroups(0, nullptr) == 0 && setgid(gid_) == 0 && setuid(uid_) == 0;
+}
+
+bool ThrowawayUser::reaches(const std::string& path, bool write) const {
+  Forked probe([this, path, write] {
+    _exit(become() && access(path.c_str(), write ? W_OK | X_OK : X_OK) == 0 ? 0 : 1);
+  });
+  return probe.wait() == 0;
+}

@@ -1,0 +1,84 @@
+// Signals that would end a run part-way: a standard output whose reader has gone (a
+// pipe into `head -c1`), and an interrupt or termination sent to the tool alone while
+// the interpreter runs.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "attack.h"
+#include "fault.h"
+
+namespace {
+
+constexpr int missing_names = 3000;   // each an error line, far more than a pipe holds
+constexpr int old_names = 10;
+
+// The listing names many files that do not exist before the old ones, so the pass is
+// still writing when the reader goes: the rest of the pass must still be done.
+TEST_F(FaultTest, ClosedOutputPipeDoesNotEndThePass) {
+  std::string listing;
+  for (int i = 0; i < missing_names; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "MISSING%04d", i);
+    listing += std::string(name) + "\r\n";
+  }
+  for (int i = 0; i < old_names; ++i) {
+    const std::string name = "OLD" + std::to_string(i) + ".TMP";
+    add_old(name);
+    listing += name + "\r\n";
+  }
+  use_interpreter(listing);
+
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  fcntl(out[0], F_SETPIPE_SZ, 4096);   // the least a pipe holds, so the writer must wait
+  const pid_t tool = start_program(purgeold2, {d, "*.TMP", "30"}, options, out[1]);
+  close(out[1]);
+  char first;
+  EXPECT_EQ(read(out[0], &first, 1), 1);
+  close(out[0]);
+  int status = 0;
+  ASSERT_TRUE(wait_for_end(tool, 10, &status));
+  EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+  EXPECT_EQ(left(), std::vector<std::string>{});
+  EXPECT_FALSE(exists(dir / "__OLDWRK.DOC"));
+}
+
+// The interpreter writes part of a listing, says who it is, then waits: the signal must
+// end the interpreter too, take the listing file away and delete nothing.
+TEST_F(FaultTest, SignalWhileTheInterpreterRunsEndsBothAndRemovesTheListing) {
+  const std::string pid_file = dir / "interpreter.pid";
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE("signal " + std::to_string(signal_number));
+    std::filesystem::remove(pid_file);
+    add_old("OLD1.TMP");
+    add_old("OLD2.TMP");
+    use_interpreter("OLD1.TMP\r\nOLD2.TMP\r\n",
+                    "echo $$ > '" + pid_file + ".new' && mv '" + pid_file + ".new' '" + pid_file +
+                        "'\nexec sleep 10");
+    const pid_t tool = start_program(purgeold2, {d, "*.TMP", "30"}, options);
+    for (int wait = 0; wait < 500 && !exists(pid_file); ++wait) usleep(10 * 1000);
+    ASSERT_TRUE(exists(pid_file)) << "the interpreter never started";
+    const pid_t interpreter = static_cast<pid_t>(std::stol(read_file(pid_file)));
+    ASSERT_GT(interpreter, 0);
+
+    kill(tool, signal_number);
+    int status = 0;
+    const bool ended = wait_for_end(tool, 5, &status);
+    const bool interpreter_left = still_running(interpreter, 2);
+    if (interpreter_left) kill(interpreter, SIGKILL);
+    ASSERT_TRUE(ended) << "the tool did not end";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number)
+        << "exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    EXPECT_FALSE(interpreter_left) << "the interpreter went on running";
+    EXPECT_FALSE(exists(dir / "__OLDWRK.DOC"));
+    EXPECT_EQ(left(), (std::vector<std::string>{"OLD1.TMP", "OLD2.TMP"}));
+    if (HasFailure()) break;
+  }
+}
+
+}  // namespace
