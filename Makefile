@@ -1,16 +1,32 @@
 # Front door of the build: CMake does the work, these targets name the usual jobs.
 BUILD      ?= build
 SAN_BUILD  ?= build-san
+WIN_BUILD  ?= $(BUILD)/win
+# The compiler that cmake/mingw-w64.cmake names.
+MINGW_CXX  := x86_64-w64-mingw32-g++
 PREFIX     ?= /usr/local
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all configure check deps test test-san install deb bench fuzz clean
+.PHONY: all configure windows check deps test test-san install deb bench fuzz clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
+	@$(MAKE) --no-print-directory windows
 
 configure:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
+	  -DWINDOWS_PROGRAMS_DIR=$(abspath $(WIN_BUILD)) >/dev/null
+
+# datechk2.exe and purgeold2.exe, cross-compiled by mingw-w64 in a CMake tree of their own,
+# when that compiler is there (make check installs it).
+windows:
+	@if command -v $(MINGW_CXX) >/dev/null 2>&1; then \
+	  cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake \
+	    -DCMAKE_BUILD_TYPE=Release >/dev/null && \
+	  cmake --build $(WIN_BUILD) -j $(JOBS); \
+	else \
+	  echo "Windows programs not built: no $(MINGW_CXX) (Debian package g++-mingw-w64-x86-64)"; \
+	fi
 
 deps:
 	scripts/install-deps
@@ -58,4 +74,4 @@ fuzz: deps
 	fuzz/run
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(SAN_BUILD) $(WIN_BUILD) build-fuzz
