@@ -66,8 +66,9 @@ deb: deps
 	  dpkg-buildpackage -us -uc -b -j$(JOBS)
 	mv $(DEB_WORK)/dirkeep_$(VERSION)_$(DEB_ARCH).deb $(BUILD)/
 
+# BENCH_SIZES="1000000" (and BENCH_RUNS) measure other tree sizes than the default three.
 bench: all
-	bench/run
+	bench/run $(if $(BENCH_SIZES),--sizes "$(BENCH_SIZES)") $(if $(BENCH_RUNS),--runs $(BENCH_RUNS))
 
 # Each fuzz target for a bounded time (FUZZ_SECONDS each).
 fuzz: deps

@@ -150,3 +150,23 @@ TEST_F(FaultTest, HostileListingsDeleteOnlyOldMatchingFilesOfTheDirectory) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pathspec that names no directory the tool can hold: whatever the interpreter lists,
+// no entry is read or deleted, in either tool.
+TEST_F(FaultTest, PathspecThatCannotBeHeldReadsAndDeletesNothing) {
+  add_old("OLD.TMP");
+  write_file(dir / "plain", "a file, no directory");
+  use_interpreter("OLD.TMP\r\n");
+  for (const std::string pathspec : {"plain", "missing", "d*"}) {
+    SCOPED_TRACE(pathspec);
+    RunResult r = run_tool(purgeold2, {pathspec, "*.TMP", "30"});
+    EXPECT_EQ(r.out, "\a\aError accessing \"" + pathspec + "\\OLD.TMP\"\n" + summary(1, 0, 0));
+    RunResult c = run_tool(datechk2, {pathspec, "*.TMP"});
+    EXPECT_EQ(c.out, "Cannot access information ...\n" + no_discrepancies + system_line());
+  }
+  EXPECT_TRUE(exists(in_d("OLD.TMP")));
+}
+
+}  // namespace
