@@ -197,6 +197,7 @@ APIRET host_delete_opened(HANDLE entry) {
 }
 
 APIRET DosQueryPathInfo(const char* path, ULONG level, void* buffer, ULONG buffer_size) {
+  host_stop_if_ending();
   const APIRET request = check_request(level, buffer, buffer_size);
   if (request != NO_ERROR) return request;
   if (path == nullptr) return ERROR_INVALID_PARAMETER;
@@ -209,6 +210,7 @@ APIRET DosQueryPathInfo(const char* path, ULONG level, void* buffer, ULONG buffe
 
 APIRET DosQueryEntryInfo(HDIRECTORY directory, const char* name, ULONG level, void* buffer,
                          ULONG buffer_size) {
+  host_stop_if_ending();
   const APIRET request = check_request(level, buffer, buffer_size);
   if (request != NO_ERROR) return request;
   const HANDLE held = host_held_directory(directory);
@@ -220,6 +222,7 @@ APIRET DosQueryEntryInfo(HDIRECTORY directory, const char* name, ULONG level, vo
 }
 
 APIRET DosDelete(const char* path) {
+  host_stop_if_ending();
   if (path == nullptr) return ERROR_INVALID_PARAMETER;
   if (host_path_has_wildcard(path)) return ERROR_INVALID_NAME;
   HANDLE entry;
@@ -229,6 +232,7 @@ APIRET DosDelete(const char* path) {
 }
 
 APIRET DosDeleteEntry(HDIRECTORY directory, const char* name) {
+  host_stop_if_ending();
   const HANDLE held = host_held_directory(directory);
   if (held == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
   HANDLE entry;

@@ -81,6 +81,7 @@ __attribute__((constructor)) void hard_errors_fail() {
 // itself (no FILE_SHARE_DELETE): while it is held, the directory cannot be renamed, moved
 // or removed, so its path keeps naming it.
 APIRET DosOpenDirectory(const char* path, HDIRECTORY* directory) {
+  host_stop_if_ending();
   if (path == nullptr || directory == nullptr) return ERROR_INVALID_PARAMETER;
   if (host_path_has_wildcard(path)) return ERROR_INVALID_NAME;
   wchar_t wide[host_path_max];
@@ -114,6 +115,7 @@ APIRET DosCloseDirectory(HDIRECTORY directory) {
 // FILE_FLAG_OPEN_REPARSE_POINT: a symbolic link at the path is opened as itself, and refused.
 APIRET DosOpen(const char* path, HFILE* handle, ULONG* action, ULONG size, ULONG attribute,
                ULONG open_flags, ULONG open_mode, void* extended_attributes) {
+  host_stop_if_ending();
   (void)size;                  // these matter only when a file is created
   (void)attribute;
   (void)extended_attributes;
@@ -144,6 +146,7 @@ APIRET DosOpen(const char* path, HFILE* handle, ULONG* action, ULONG size, ULONG
 
 // A pipe whose writer has gone reads as its end.
 APIRET DosRead(HFILE handle, void* buffer, ULONG count, ULONG* actual) {
+  host_stop_if_ending();
   if (buffer == nullptr || actual == nullptr) return ERROR_INVALID_PARAMETER;
   *actual = 0;
   const HANDLE file = host_handle(handle);

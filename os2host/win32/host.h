@@ -66,7 +66,8 @@ APIRET host_entry_kind(HANDLE entry, EntryKind* kind, DWORD* attributes);
 APIRET host_delete_opened(HANDLE entry);
 
 // The process stops here for good when a console event has begun to end it from another
-// thread (see ending.cpp): from then on nothing more is printed, run or deleted.
+// thread (see ending.cpp): from then on nothing more is read, printed, run or deleted but
+// by that thread. Every service that acts calls it first.
 void host_stop_if_ending();
 
 // Takes over the console's Ctrl-C, Ctrl-Break and close events, once.
