@@ -7,15 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "exit_list.h"
 #include "os2.h"
 
 namespace {
 
-constexpr int exit_list_max = 8;   // the tools add one routine
 constexpr int guarded_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
-PFNEXITLIST exit_list[exit_list_max];
-int exit_list_count = 0;
+ExitList exit_list = {};
 
 volatile sig_atomic_t watched_child = 0;
 volatile sig_atomic_t watched_terminal = -1;
@@ -23,7 +22,7 @@ termios watched_settings;
 bool guarded = false;
 
 void run_exit_list(ULONG termination) {
-  while (exit_list_count > 0) exit_list[--exit_list_count](termination);
+  while (const PFNEXITLIST routine = exit_list.take_last()) routine(termination);
 }
 
 // Everything here is safe in a signal handler: kill, waitpid, unlink, tcsetattr, raise.
@@ -82,19 +81,7 @@ APIRET DosExitList(ULONG order, PFNEXITLIST routine) {
   host_guard_ending();
   sigset_t previous;
   host_block_ending(&previous);
-  APIRET result = ERROR_INVALID_PARAMETER;
-  if (order == EXLST_ADD && exit_list_count < exit_list_max) {
-    exit_list[exit_list_count++] = routine;
-    result = NO_ERROR;
-  } else if (order == EXLST_REMOVE) {
-    for (int i = exit_list_count - 1; i >= 0; --i) {
-      if (exit_list[i] != routine) continue;
-      for (int j = i; j + 1 < exit_list_count; ++j) exit_list[j] = exit_list[j + 1];
-      --exit_list_count;
-      result = NO_ERROR;
-      break;
-    }
-  }
+  const APIRET result = exit_list.change(order, routine);
   sigprocmask(SIG_SETMASK, &previous, nullptr);
   return result;
 }

@@ -9,48 +9,16 @@
 #include "entries.h"
 #include "hostpath.h"
 #include "os2.h"
+#include "record.h"
 
 namespace {
 
-// Packed date: yyyy yyym mmmd dddd (year - 1980, month 1-12, day 1-31).
-// Packed time: hhhh hmmm mmms ssss (hours, minutes, seconds / 2).
-struct PackedStamp {
-  USHORT date;
-  USHORT time;
-};
-
-constexpr int packed_first_year = 1980;
-constexpr int packed_last_year = packed_first_year + 127;
-// 1980-01-01 00:00:00 and 2107-12-31 23:59:58, the first and last moments a stamp can show.
-constexpr PackedStamp packed_earliest = {(1 << 5) | 1, 0};
-constexpr PackedStamp packed_latest = {(127 << 9) | (12 << 5) | 31, (23 << 11) | (59 << 5) | 29};
-constexpr PackedStamp packed_not_kept = {0, 0};
-
-constexpr ULONG ulong_max = 0xFFFFFFFFu;
-
-PackedStamp pack_broken_down(const tm& local) {
-  const int seconds = local.tm_sec > 59 ? 59 : local.tm_sec;   // a leap second
-  const int year_offset = local.tm_year + 1900 - packed_first_year;
-  PackedStamp packed;
-  packed.date = static_cast<USHORT>((year_offset << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
-  packed.time = static_cast<USHORT>((local.tm_hour << 11) | (local.tm_min << 5) | (seconds / 2));
-  return packed;
-}
-
-// The instant as the host zone's wall clock, held to the range a packed stamp can show.
+// The instant as the host zone's wall clock.
 PackedStamp pack_local(int64_t seconds_since_epoch) {
   const time_t instant = static_cast<time_t>(seconds_since_epoch);
   tm local;
-  if (localtime_r(&instant, &local) == nullptr)   // a year beyond what tm holds
-    return seconds_since_epoch < 0 ? packed_earliest : packed_latest;
-  const int year = local.tm_year + 1900;
-  if (year < packed_first_year) return packed_earliest;
-  if (year > packed_last_year) return packed_latest;
-  return pack_broken_down(local);
-}
-
-ULONG saturate_to_ulong(uint64_t value) {
-  return value > ulong_max ? ulong_max : static_cast<ULONG>(value);
+  const bool known = localtime_r(&instant, &local) != nullptr;
+  return pack_local_time(known ? &local : nullptr, seconds_since_epoch < 0);
 }
 
 ULONG attributes_of(mode_t mode) {

@@ -7,15 +7,14 @@
 
 #include <atomic>
 
+#include "exit_list.h"
 #include "host.h"
 
 namespace {
 
-constexpr int exit_list_max = 8;   // the tools add one routine
 constexpr DWORD child_end_wait_ms = 5000;
 
-PFNEXITLIST exit_list[exit_list_max];
-int exit_list_count = 0;
+ExitList exit_list = {};
 
 // Guards the exit list and the watched child between the main thread and the handler.
 SRWLOCK ending_lock = SRWLOCK_INIT;
@@ -28,7 +27,7 @@ bool guarded = false;
 void run_exit_list(ULONG termination) {
   for (;;) {
     AcquireSRWLockExclusive(&ending_lock);
-    const PFNEXITLIST routine = exit_list_count > 0 ? exit_list[--exit_list_count] : nullptr;
+    const PFNEXITLIST routine = exit_list.take_last();
     ReleaseSRWLockExclusive(&ending_lock);
     if (routine == nullptr) return;
     routine(termination);
@@ -97,19 +96,7 @@ APIRET DosExitList(ULONG order, PFNEXITLIST routine) {
   if (routine == nullptr) return ERROR_INVALID_PARAMETER;
   host_guard_ending();
   AcquireSRWLockExclusive(&ending_lock);
-  APIRET result = ERROR_INVALID_PARAMETER;
-  if (order == EXLST_ADD && exit_list_count < exit_list_max) {
-    exit_list[exit_list_count++] = routine;
-    result = NO_ERROR;
-  } else if (order == EXLST_REMOVE) {
-    for (int i = exit_list_count - 1; i >= 0; --i) {
-      if (exit_list[i] != routine) continue;
-      for (int j = i; j + 1 < exit_list_count; ++j) exit_list[j] = exit_list[j + 1];
-      --exit_list_count;
-      result = NO_ERROR;
-      break;
-    }
-  }
+  const APIRET result = exit_list.change(order, routine);
   ReleaseSRWLockExclusive(&ending_lock);
   return result;
 }

@@ -4,37 +4,14 @@
 #include <time.h>
 
 #include "host.h"
+#include "record.h"
 
 namespace {
 
-// Packed date: yyyy yyym mmmd dddd (year - 1980, month 1-12, day 1-31).
-// Packed time: hhhh hmmm mmms ssss (hours, minutes, seconds / 2).
-struct PackedStamp {
-  USHORT date;
-  USHORT time;
-};
-
-constexpr int packed_first_year = 1980;
-constexpr int packed_last_year = packed_first_year + 127;
-// 1980-01-01 00:00:00 and 2107-12-31 23:59:58, the first and last moments a stamp can show.
-constexpr PackedStamp packed_earliest = {(1 << 5) | 1, 0};
-constexpr PackedStamp packed_latest = {(127 << 9) | (12 << 5) | 31, (23 << 11) | (59 << 5) | 29};
-constexpr PackedStamp packed_not_kept = {0, 0};
-
-constexpr ULONG ulong_max = 0xFFFFFFFFu;
 constexpr uint64_t ticks_per_second = 10000000;          // FILETIME counts 100 ns
 constexpr int64_t seconds_1601_to_1970 = 11644473600;
 
 constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-PackedStamp pack_broken_down(const tm& local) {
-  const int seconds = local.tm_sec > 59 ? 59 : local.tm_sec;   // a leap second
-  const int year_offset = local.tm_year + 1900 - packed_first_year;
-  PackedStamp packed;
-  packed.date = static_cast<USHORT>((year_offset << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
-  packed.time = static_cast<USHORT>((local.tm_hour << 11) | (local.tm_min << 5) | (seconds / 2));
-  return packed;
-}
 
 // The instant as the wall clock of the C runtime's zone (TZ, else the system's), which is
 // the zone that the frame converts back by (localtime_r is the runtime's localtime_s).
@@ -43,12 +20,8 @@ PackedStamp pack_broken_down(const tm& local) {
 PackedStamp pack_local(int64_t seconds_since_epoch) {
   const time_t instant = static_cast<time_t>(seconds_since_epoch);
   tm local;
-  if (localtime_s(&local, &instant) != 0)
-    return seconds_since_epoch < 0 ? packed_earliest : packed_latest;
-  const int year = local.tm_year + 1900;
-  if (year < packed_first_year) return packed_earliest;
-  if (year > packed_last_year) return packed_latest;
-  return pack_broken_down(local);
+  const bool known = localtime_s(&local, &instant) == 0;
+  return pack_local_time(known ? &local : nullptr, seconds_since_epoch < 0);
 }
 
 // A FILETIME of zero is a stamp the file system does not keep.
@@ -56,10 +29,6 @@ PackedStamp pack_file_time(const FILETIME& stamp) {
   const uint64_t ticks = (static_cast<uint64_t>(stamp.dwHighDateTime) << 32) | stamp.dwLowDateTime;
   if (ticks == 0) return packed_not_kept;
   return pack_local(static_cast<int64_t>(ticks / ticks_per_second) - seconds_1601_to_1970);
-}
-
-ULONG saturate_to_ulong(uint64_t value) {
-  return value > ulong_max ? ulong_max : static_cast<ULONG>(value);
 }
 
 ULONG attributes_of(EntryKind kind, DWORD attributes) {
