@@ -38,6 +38,17 @@ inline PackedStamp pack_local_time(const tm* local, bool before_1970) {
   return packed;
 }
 
+// The three stamps into the record, in its order of creation, last access, last write.
+inline void set_stamp_words(FILESTATUS3* record, PackedStamp creation, PackedStamp access,
+                            PackedStamp write) {
+  record->fdateCreation = creation.date;
+  record->ftimeCreation = creation.time;
+  record->fdateLastAccess = access.date;
+  record->ftimeLastAccess = access.time;
+  record->fdateLastWrite = write.date;
+  record->ftimeLastWrite = write.time;
+}
+
 inline ULONG saturate_to_ulong(uint64_t value) {
   return value > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<ULONG>(value);
 }

@@ -112,11 +112,6 @@ int spawn_watched(pid_t* child, const char* host_program, char* const* argv, cha
   return spawned;
 }
 
-APIRET start_failure(APIRET code, const char* program, char* fail_name, LONG fail_name_size) {
-  if (fail_name_size > 0) host_copy_cut(fail_name, static_cast<size_t>(fail_name_size), program);
-  return code;
-}
-
 }  // namespace
 
 APIRET DosExecPgm(char* fail_name, LONG fail_name_size, ULONG flags, const char* args,
@@ -128,26 +123,26 @@ APIRET DosExecPgm(char* fail_name, LONG fail_name_size, ULONG flags, const char*
 
   ChildArguments child_arguments;
   const APIRET split = split_arguments(args, program, &child_arguments);
-  if (split != NO_ERROR) return start_failure(split, program, fail_name, fail_name_size);
+  if (split != NO_ERROR) return exec_start_failure(split, program, fail_name, fail_name_size);
 
   char* explicit_env[child_env_max];
   char** envp = environ;
   if (env != nullptr) {
     const APIRET env_split = split_environment(env, explicit_env);
-    if (env_split != NO_ERROR) return start_failure(env_split, program, fail_name, fail_name_size);
+    if (env_split != NO_ERROR) return exec_start_failure(env_split, program, fail_name, fail_name_size);
     envp = explicit_env;
   }
 
   char host_program[host_path_max];
   const APIRET translated = host_path_from_os2(program, host_program, sizeof host_program);
-  if (translated != NO_ERROR) return start_failure(translated, program, fail_name, fail_name_size);
+  if (translated != NO_ERROR) return exec_start_failure(translated, program, fail_name, fail_name_size);
 
   // posix_spawn reports a failed exec (missing, not executable, bad format) as its result.
   host_guard_ending();
   pid_t child = 0;
   const int spawn_error = spawn_watched(&child, host_program, child_arguments.argv, envp);
   if (spawn_error != 0)
-    return start_failure(host_error_from_errno(spawn_error, host_program), program, fail_name,
+    return exec_start_failure(host_error_from_errno(spawn_error, host_program), program, fail_name,
                          fail_name_size);
   const APIRET waited = wait_for_child(child, result);
   host_watch_child(0);

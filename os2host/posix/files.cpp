@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr ULONG open_action_mask = 0x00FF;     // the if-exists and if-new nibbles
-constexpr ULONG open_access_mask = 0x0007;     // OPEN_ACCESS_* in the mode word
 constexpr ULONG file_existed = 1;              // DosOpen's action for an opened file
 constexpr ULONG transfer_max = 0x7FFFF000u;    // the most one read or write moves on Linux
 
@@ -94,9 +92,8 @@ APIRET DosOpen(const char* path, HFILE* handle, ULONG* action, ULONG size, ULONG
   (void)attribute;
   (void)extended_attributes;
   if (path == nullptr || handle == nullptr) return ERROR_INVALID_PARAMETER;
-  if ((open_flags & open_action_mask) != (OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW))
-    return ERROR_INVALID_PARAMETER;
-  if ((open_mode & open_access_mask) != OPEN_ACCESS_READONLY) return ERROR_INVALID_PARAMETER;
+  const APIRET request = check_read_only_open(open_flags, open_mode);
+  if (request != NO_ERROR) return request;
   if (host_path_has_wildcard(path)) return ERROR_INVALID_NAME;
 
   char host_path[host_path_max];

@@ -31,10 +31,6 @@ APIRET missing_entry_error(const char* host_path) {
 
 }  // namespace
 
-bool host_path_has_wildcard(const char* os2_path) {
-  return strpbrk(os2_path, "*?") != nullptr;
-}
-
 bool host_plain_name(const char* name) {
   if (name[0] == '\0' || strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return false;
   return strpbrk(name, "\\/*?") == nullptr;
@@ -63,12 +59,4 @@ APIRET host_error_from_errno(int error_number, const char* host_path) {
     case ENOEXEC:      return ERROR_BAD_FORMAT;
     default:           return ERROR_ACCESS_DENIED;   // EACCES, EPERM, EROFS, EBUSY, ...
   }
-}
-
-void host_copy_cut(char* buffer, size_t buffer_size, const char* text) {
-  if (buffer == nullptr || buffer_size == 0) return;
-  size_t length = strlen(text);
-  if (length >= buffer_size) length = buffer_size - 1;
-  memcpy(buffer, text, length);
-  buffer[length] = '\0';
 }

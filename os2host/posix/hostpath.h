@@ -7,6 +7,7 @@
 #include <stddef.h>
 
 #include "os2.h"
+#include "requests.h"
 
 // The OS/2 code for a name too long for the file system; os2.h lists only what the
 // tools themselves test for.
@@ -14,9 +15,6 @@ constexpr APIRET ERROR_FILENAME_EXCED_RANGE = 206;
 
 // The largest host path, terminator included, that the services build.
 constexpr size_t host_path_max = PATH_MAX;
-
-// True when the name holds `*` or `?`: OS/2 refuses such a name wherever one entry is meant.
-bool host_path_has_wildcard(const char* os2_path);
 
 // True for one plain name of a directory's entry: not empty, not "." or "..", and free of
 // `\`, `/`, `*` and `?`.
@@ -32,8 +30,5 @@ APIRET host_path_from_os2(const char* os2_path, char* host_path, size_t host_siz
 // ERROR_FILE_NOT_FOUND when its directory exists, else ERROR_PATH_NOT_FOUND.
 APIRET host_error_from_errno(int error_number, const char* host_path);
 
-// Copies text into a buffer of buffer_size, cut to fit and always terminated
-// (nothing happens for a size of 0).
-void host_copy_cut(char* buffer, size_t buffer_size, const char* text);
 
 #endif

@@ -39,12 +39,7 @@ void fill_standard(const struct statx& status, FILESTATUS3* record) {
   const PackedStamp creation =
       (status.stx_mask & STATX_BTIME) ? pack_beside_write(status.stx_btime.tv_sec) : packed_not_kept;
   const PackedStamp access = pack_beside_write(status.stx_atime.tv_sec);
-  record->fdateCreation = creation.date;
-  record->ftimeCreation = creation.time;
-  record->fdateLastAccess = access.date;
-  record->ftimeLastAccess = access.time;
-  record->fdateLastWrite = write.date;
-  record->ftimeLastWrite = write.time;
+  set_stamp_words(record, creation, access, write);
   record->cbFile = saturate_to_ulong(status.stx_size);
   record->cbFileAlloc = saturate_to_ulong(status.stx_blocks * 512u);
   record->attrFile = attributes_of(status.stx_mode);

@@ -133,12 +133,7 @@ APIRET host_fill_standard(HANDLE entry, FILESTATUS3* record) {
   const PackedStamp creation = pack_file_time(information.ftCreationTime);
   const PackedStamp access = pack_file_time(information.ftLastAccessTime);
   const PackedStamp write = pack_file_time(information.ftLastWriteTime);
-  record->fdateCreation = creation.date;
-  record->ftimeCreation = creation.time;
-  record->fdateLastAccess = access.date;
-  record->ftimeLastAccess = access.time;
-  record->fdateLastWrite = write.date;
-  record->ftimeLastWrite = write.time;
+  set_stamp_words(record, creation, access, write);
   const uint64_t size =
       (static_cast<uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
   record->cbFile = saturate_to_ulong(size);

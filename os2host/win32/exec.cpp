@@ -122,11 +122,6 @@ void copy_standard_handles(StandardCopies* copies, STARTUPINFOW* startup) {
   startup->hStdError = copies->handles[2];
 }
 
-APIRET start_failure(APIRET code, const char* program, char* fail_name, LONG fail_name_size) {
-  if (fail_name_size > 0) host_copy_cut(fail_name, static_cast<size_t>(fail_name_size), program);
-  return code;
-}
-
 }  // namespace
 
 APIRET DosExecPgm(char* fail_name, LONG fail_name_size, ULONG flags, const char* args,
@@ -142,7 +137,7 @@ APIRET DosExecPgm(char* fail_name, LONG fail_name_size, ULONG flags, const char*
   if (prepared == NO_ERROR) prepared = compose_command_line(args, program, command_line);
   static wchar_t environment[environment_max];
   if (prepared == NO_ERROR && env != nullptr) prepared = compose_environment(env, environment);
-  if (prepared != NO_ERROR) return start_failure(prepared, program, fail_name, fail_name_size);
+  if (prepared != NO_ERROR) return exec_start_failure(prepared, program, fail_name, fail_name_size);
 
   host_guard_ending();
   STARTUPINFOW startup = {};
@@ -157,7 +152,7 @@ APIRET DosExecPgm(char* fail_name, LONG fail_name_size, ULONG flags, const char*
                                   &started) != 0;
   const DWORD start_error = GetLastError();
   host_end_start(ran ? started.hProcess : nullptr);
-  if (!ran) return start_failure(host_error(start_error), program, fail_name, fail_name_size);
+  if (!ran) return exec_start_failure(host_error(start_error), program, fail_name, fail_name_size);
   CloseHandle(started.hThread);
 
   WaitForSingleObject(started.hProcess, INFINITE);

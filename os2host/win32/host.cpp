@@ -13,10 +13,6 @@ const DWORD standard_handles[first_table_number] = {STD_INPUT_HANDLE, STD_OUTPUT
 
 }  // namespace
 
-bool host_path_has_wildcard(const char* os2_path) {
-  return strpbrk(os2_path, "*?") != nullptr;
-}
-
 bool host_plain_name(const char* name) {
   if (name[0] == '\0' || strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return false;
   for (const char* at = name; *at != '\0'; ++at)
@@ -75,14 +71,6 @@ APIRET host_last_error() {
 
 APIRET host_status_error(NTSTATUS status) {
   return host_error(RtlNtStatusToDosError(status));
-}
-
-void host_copy_cut(char* buffer, size_t buffer_size, const char* text) {
-  if (buffer == nullptr || buffer_size == 0) return;
-  size_t length = strlen(text);
-  if (length >= buffer_size) length = buffer_size - 1;
-  memcpy(buffer, text, length);
-  buffer[length] = '\0';
 }
 
 bool host_add_handle(HANDLE handle, uint32_t* number) {

@@ -8,12 +8,11 @@
 
 #include "win32.h"
 
+#include "requests.h"
+
 // The largest wide path, terminator included, that the services build. The tools' own paths
 // are far shorter (100 characters of prefix, a name, a 260-character interpreter).
 constexpr size_t host_path_max = 1024;
-
-// True when the name holds `*` or `?`: OS/2 refuses such a name wherever one entry is meant.
-bool host_path_has_wildcard(const char* os2_path);
 
 // True for one plain name of a directory's entry: not empty, not "." or "..", and free of
 // `\`, `/`, `*` and `?`, and of what no Windows name holds and the file system would read as
@@ -31,9 +30,6 @@ APIRET host_wide_path(const char* os2_path, wchar_t* wide, size_t wide_size);
 APIRET host_error(DWORD win32_error);
 APIRET host_last_error();
 APIRET host_status_error(NTSTATUS status);
-
-// Copies text into a buffer of buffer_size, cut to fit and always terminated.
-void host_copy_cut(char* buffer, size_t buffer_size, const char* text);
 
 // HFILE 0, 1 and 2 are the standard handles; the others index a small table of handles that
 // the services opened. host_add_handle gives the number for a new one (false when the table
