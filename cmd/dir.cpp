@@ -1,6 +1,7 @@
 #include "dir.h"
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -8,8 +9,15 @@
 #include "os2names.h"
 
 int read_matching_names(const ListingSource& source, NameList* names) {
-  DIR* directory = opendir(source.directory.c_str());
-  if (directory == nullptr) return errno;
+  int fd = -1;
+  const int walked = walk_open_directory(source.directory.c_str(), &fd);
+  if (walked != 0) return walked;
+  DIR* directory = fdopendir(fd);
+  if (directory == nullptr) {
+    const int failure = errno;
+    close(fd);
+    return failure;
+  }
   int result = 0;
   while (true) {
     errno = 0;

@@ -60,6 +60,9 @@ int main(int argc, char** argv) {
   const int read = read_matching_names(source, &names);
   if (read != 0) {
     close_listing_file(fd);
+    if (read == walk_unsafe_step)
+      return fail("cannot read directory", source.directory,
+                  ": another user's link or directory on its path leads out of their files");
     return fail_with_errno("cannot read directory", source.directory, read);
   }
   names.sort_by_name();

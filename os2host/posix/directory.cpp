@@ -10,6 +10,7 @@
 #include "entries.h"
 #include "hostpath.h"
 #include "os2.h"
+#include "pathwalk.h"
 
 namespace {
 
@@ -43,15 +44,18 @@ const mode_t* remembered_mode(HDIRECTORY directory, const char* name) {
 
 }  // namespace
 
-// O_DIRECTORY: whatever the path names, only a directory is held.
+// Only a directory is held, reached by a walk that follows no link of another user into
+// what is not theirs (pathwalk.h); a path that cannot be walked so is refused.
 APIRET DosOpenDirectory(const char* path, HDIRECTORY* directory) {
   if (path == nullptr || directory == nullptr) return ERROR_INVALID_PARAMETER;
   if (host_path_has_wildcard(path)) return ERROR_INVALID_NAME;
   char host_path[host_path_max];
   const APIRET translated = host_path_from_os2(path, host_path, sizeof host_path);
   if (translated != NO_ERROR) return translated;
-  const int fd = open(host_path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return host_error_from_errno(errno, host_path);
+  int fd = -1;
+  const int walked = walk_open_directory(host_path, &fd);
+  if (walked == walk_unsafe_step) return ERROR_ACCESS_DENIED;
+  if (walked != 0) return host_error_from_errno(walked, host_path);
   *directory = static_cast<HDIRECTORY>(fd);
   return NO_ERROR;
 }
