@@ -34,12 +34,14 @@ set(dos_link_flags
 # block routines.
 add_library(dos_runtime OBJECT ${dos_runtime_sources})
 
-# The shared frame and its DOS variant of the platform operations (cmake/sources.cmake).
-add_library(dos_frame OBJECT ${frame_common_sources} ${frame_dos_sources})
+# The shared frame and its DOS variant of the platform operations (cmake/sources.cmake),
+# with the terminal rule that the frame's console is built with (DOS never asks for it).
+add_library(dos_frame OBJECT ${frame_common_sources} ${frame_dos_sources} ${os2names_terminal_sources})
 
 foreach(library dos_runtime dos_frame)
   target_compile_options(${library} PRIVATE ${dos_compile_flags} ${project_warnings})
-  target_include_directories(${library} PRIVATE ${PROJECT_SOURCE_DIR}/frame ${dos_source_dir})
+  target_include_directories(${library} PRIVATE ${PROJECT_SOURCE_DIR}/frame ${dos_source_dir}
+                             ${PROJECT_SOURCE_DIR}/os2names)
 endforeach()
 
 # A .COM program of ours: its own sources over the runtime (and whatever objects follow).

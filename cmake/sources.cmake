@@ -25,8 +25,13 @@ set(dos_runtime_sources
   ${dirkeep_root}/frame/dos/int21.cpp ${dirkeep_root}/frame/dos/environment.cpp
   ${dirkeep_root}/frame/dos/memory.cpp)
 
-# The OS/2 naming rules, shared by our cmd and the cleaner.
-set(os2names_sources ${dirkeep_root}/os2names/os2names.cpp ${dirkeep_root}/os2names/wildcard.cpp)
+# The OS/2 naming rules, shared by our cmd and the cleaner, and how a name is shown on a
+# terminal, which the frame shares with cmd.
+set(os2names_terminal_sources
+  ${dirkeep_root}/os2names/terminal.cpp ${dirkeep_root}/os2names/utf8.cpp)
+set(os2names_sources
+  ${dirkeep_root}/os2names/os2names.cpp ${dirkeep_root}/os2names/wildcard.cpp
+  ${os2names_terminal_sources})
 
 # The OS/2 services over Win32.
 set(os2host_win32_sources

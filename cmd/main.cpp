@@ -1,5 +1,7 @@
 // cmd: the command interpreter that stands in for CMD.EXE on a POSIX host. It understands
 // one command, /c DIR /b FILESPEC > FILE, runs nothing and expands nothing else.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,17 +10,24 @@
 #include "names.h"
 #include "output.h"
 #include "parse.h"
+#include "terminal.h"
 
 namespace {
 
 constexpr int exit_failure = 1;
 
-// Messages are one line whatever the command held.
+// Messages are one line whatever the command held; on a terminal, no character of a name
+// in them acts on the terminal either (terminal.h).
 std::string printable(const std::string& text) {
-  std::string shown = text;
-  for (char& c : shown) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127) c = '?';
+  const bool terminal = isatty(STDERR_FILENO) != 0;
+  std::string shown;
+  for (const char* at = text.c_str(); *at != '\0';) {
+    bool as_is = true;
+    const auto byte = static_cast<unsigned char>(*at);
+    const int bytes = terminal ? terminal_character(at, &as_is) : 1;
+    if (!terminal) as_is = byte >= 32 && byte != 127;
+    shown += as_is ? std::string(at, static_cast<std::size_t>(bytes)) : "?";
+    at += bytes;
   }
   return shown;
 }

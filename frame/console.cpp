@@ -3,6 +3,7 @@
 #include <stdarg.h>
 
 #include "platform.h"
+#include "terminal.h"
 #include "text.h"
 
 namespace {
@@ -35,12 +36,47 @@ void put_repeated(char c, int count) {
   for (; count > 0; --count) put_char(c);
 }
 
+// The strings that the tools print hold names and paths from the directory listed and
+// from the command line. On a terminal, a character of them that the terminal would obey
+// is shown as '?' (terminal.h); a file or a pipe gets every byte as it is.
+enum class Output { not_asked, terminal, other };
+Output output = Output::not_asked;
+
+bool output_is_terminal() {
+  if (output == Output::not_asked)
+    output = platform_output_is_terminal() ? Output::terminal : Output::other;
+  return output == Output::terminal;
+}
+
+int shown_length(const char* text) {
+  int length = 0;
+  while (*text != '\0') {
+    bool as_is;
+    const int bytes = terminal_character(text, &as_is);
+    length += as_is ? bytes : 1;
+    text += bytes;
+  }
+  return length;
+}
+
+void put_shown(const char* text) {
+  while (*text != '\0') {
+    bool as_is;
+    const int bytes = terminal_character(text, &as_is);
+    if (as_is) put_bytes(text, static_cast<unsigned>(bytes));
+    else put_char('?');
+    text += bytes;
+  }
+}
+
 // A string in a field of width characters: right-aligned, or left-aligned for "%-".
 void put_field(const char* text, int width, bool left_aligned) {
-  const int length = text_length(text);
+  const bool terminal = output_is_terminal();
+  const int length = terminal ? shown_length(text) : text_length(text);
   const int pad = width - length;
   if (!left_aligned) put_repeated(' ', pad);
-  put_bytes(text, static_cast<unsigned>(length));
+  if (terminal) put_shown(text);
+  else put_bytes(text, static_cast<unsigned>(length));
   if (left_aligned) put_repeated(' ', pad);
 }
 

@@ -12,6 +12,11 @@
 // Writes bytes to the standard output stream.
 int platform_write(const char* bytes, unsigned count);
 
+// Whether the standard output stream is a character device (a terminal, a console), which
+// would act on control characters in what is written. A platform whose console shows
+// every byte as a glyph says no.
+bool platform_output_is_terminal();
+
 // The listing file: open for reading, raw reads (a short count of 0 is the end), close.
 int platform_open_read(const char* path, int* handle);
 int platform_read(int handle, char* buffer, unsigned count, unsigned* got);

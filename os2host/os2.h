@@ -95,6 +95,14 @@ APIRET DosRead(HFILE handle, void* buffer, ULONG count, ULONG* actual);
 APIRET DosWrite(HFILE handle, const void* buffer, ULONG count, ULONG* actual);
 APIRET DosClose(HFILE handle);
 
+// What a handle stands for: a file, a character device (a terminal, the console, NUL) or
+// a pipe, in the low byte of type; attribute is the device's attribute word, 0 here.
+constexpr ULONG HANDTYPE_FILE      = 0x0000;
+constexpr ULONG HANDTYPE_DEVICE    = 0x0001;
+constexpr ULONG HANDTYPE_PIPE      = 0x0002;
+constexpr ULONG HANDTYPE_KIND_MASK = 0x00FF;
+APIRET DosQueryHType(HFILE handle, ULONG* type, ULONG* attribute);
+
 constexpr ULONG EXIT_PROCESS = 1;
 [[noreturn]] void DosExit(ULONG action, ULONG result);
 

@@ -1,5 +1,7 @@
 #include "wildcard.h"
 
+#include "utf8.h"
+
 namespace {
 
 unsigned char fold(char c) {
@@ -7,22 +9,12 @@ unsigned char fold(char c) {
   return (byte >= 'a' && byte <= 'z') ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
 }
 
-bool is_continuation(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte >= 0x80 && byte <= 0xBF;
-}
-
 // Bytes of the character at s: a well-formed UTF-8 sequence counts as one character,
 // any other byte as one character of its own.
 int character_length(const char* s) {
-  const auto lead = static_cast<unsigned char>(s[0]);
-  int length = 1;
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-  else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-  else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
-  for (int i = 1; i < length; ++i)
-    if (!is_continuation(s[i])) return 1;
-  return length;
+  uint32_t code_point;
+  const int length = utf8_sequence(s, &code_point);
+  return length > 0 ? length : 1;
 }
 
 // What is left of the pattern when the name has ended: stars, then at most one "."

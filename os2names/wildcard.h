@@ -1,6 +1,6 @@
 // Name matching under the OS/2 wildcard rules.
-#ifndef CMD_WILDCARD_H
-#define CMD_WILDCARD_H
+#ifndef OS2NAMES_WILDCARD_H
+#define OS2NAMES_WILDCARD_H
 
 // True when name matches pattern: '*' matches any run of characters, '?' exactly one
 // character (one UTF-8 sequence counts as one), other characters match themselves with

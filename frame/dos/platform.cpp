@@ -32,6 +32,12 @@ int platform_write(const char* bytes, unsigned count) {
   return result;
 }
 
+// The DOS console draws every byte but a few controls as a glyph, and a DOS name holds no
+// control character: what the tools print goes out as it is.
+bool platform_output_is_terminal() {
+  return false;
+}
+
 int platform_open_read(const char* path, int* handle) {
   uint16_t dos_handle;
   const int result = dos_open(path, open_for_reading, &dos_handle);

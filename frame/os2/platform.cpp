@@ -77,6 +77,13 @@ int platform_write(const char* bytes, unsigned count) {
   return DosWrite(HF_STDOUT, bytes, count, &written) == NO_ERROR && written == count ? 0 : 1;
 }
 
+bool platform_output_is_terminal() {
+  ULONG type = 0;
+  ULONG attribute = 0;
+  return DosQueryHType(HF_STDOUT, &type, &attribute) == NO_ERROR &&
+         (type & HANDTYPE_KIND_MASK) == HANDTYPE_DEVICE;
+}
+
 int platform_open_read(const char* path, int* handle) {
   HFILE file = 0;
   ULONG action = 0;

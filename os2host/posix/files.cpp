@@ -144,6 +144,18 @@ APIRET DosWrite(HFILE handle, const void* buffer, ULONG count, ULONG* actual) {
   return NO_ERROR;
 }
 
+// A socket counts as a pipe, as it is one to whoever writes to it.
+APIRET DosQueryHType(HFILE handle, ULONG* type, ULONG* attribute) {
+  if (type == nullptr || attribute == nullptr) return ERROR_INVALID_PARAMETER;
+  struct stat status;
+  if (fstat(descriptor_of(handle), &status) != 0) return io_error(errno, ERROR_INVALID_HANDLE);
+  if (S_ISCHR(status.st_mode)) *type = HANDTYPE_DEVICE;
+  else if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) *type = HANDTYPE_PIPE;
+  else *type = HANDTYPE_FILE;
+  *attribute = 0;
+  return NO_ERROR;
+}
+
 // On Linux the descriptor is released even when close reports EINTR, so that is no failure.
 APIRET DosClose(HFILE handle) {
   if (close(descriptor_of(handle)) != 0 && errno != EINTR)

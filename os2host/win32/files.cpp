@@ -184,6 +184,22 @@ APIRET DosWrite(HFILE handle, const void* buffer, ULONG count, ULONG* actual) {
   return NO_ERROR;
 }
 
+// A console (or NUL) is a character device. Only the standard handles are asked: for a
+// disk file Wine's GetFileType reads its first bytes, which would set its last access.
+APIRET DosQueryHType(HFILE handle, ULONG* type, ULONG* attribute) {
+  if (type == nullptr || attribute == nullptr) return ERROR_INVALID_PARAMETER;
+  const HANDLE file = host_handle(handle);
+  if (file == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
+  switch (GetFileType(file)) {
+    case FILE_TYPE_CHAR: *type = HANDTYPE_DEVICE; break;
+    case FILE_TYPE_PIPE: *type = HANDTYPE_PIPE; break;
+    case FILE_TYPE_DISK: *type = HANDTYPE_FILE; break;
+    default: return host_last_error();
+  }
+  *attribute = 0;
+  return NO_ERROR;
+}
+
 APIRET DosClose(HFILE handle) {
   const HANDLE file = host_remove_handle(handle);
   if (file == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;

@@ -24,6 +24,7 @@ APIRET DosOpen(const char*, HFILE*, ULONG*, ULONG, ULONG, ULONG, ULONG, void*) {
 APIRET DosRead(HFILE, void*, ULONG, ULONG*) { std::abort(); }
 APIRET DosWrite(HFILE, const void*, ULONG, ULONG*) { std::abort(); }
 APIRET DosClose(HFILE) { std::abort(); }
+APIRET DosQueryHType(HFILE, ULONG*, ULONG*) { std::abort(); }
 void DosExit(ULONG, ULONG result) { std::exit(static_cast<int>(result)); }
 APIRET KbdCharIn(KBDKEYINFO*, USHORT, HKBD) { std::abort(); }
 APIRET DosQuerySysInfo(ULONG, ULONG, void*, ULONG) { std::abort(); }

@@ -22,6 +22,8 @@ int platform_write(const char* bytes, unsigned count) {
   return 0;
 }
 
+bool platform_output_is_terminal() { return false; }
+
 int platform_open_read(const char*, int* handle) {
   if (!state.listing_opens) return 1;
   read_offset = 0;

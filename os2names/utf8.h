@@ -1,0 +1,12 @@
+// Well-formed UTF-8: the one reading of a name's bytes as characters that the matcher and
+// the terminal rule share.
+#ifndef OS2NAMES_UTF8_H
+#define OS2NAMES_UTF8_H
+
+#include <stdint.h>
+
+// The length of the well-formed UTF-8 sequence at s (shortest form, no surrogate, at most
+// U+10FFFF) and its code point; 0 when none starts at s. An ASCII byte is a sequence of 1.
+int utf8_sequence(const char* s, uint32_t* code_point);
+
+#endif
