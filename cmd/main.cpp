@@ -61,8 +61,8 @@ int main(int argc, char** argv) {
   // so a listing of its own directory may name it.
   int fd = -1;
   const int opened = open_listing_file(host_output.c_str(), &fd);
-  if (opened == listing_file_not_regular)
-    return fail("cannot replace", host_output, ": not a regular file");
+  if (opened == listing_file_is_device)
+    return fail("cannot replace", host_output, ": a device");
   if (opened != 0) return fail_with_errno("cannot create", host_output, opened);
 
   NameList names;

@@ -23,6 +23,13 @@ static_assert(write_buffer_bytes >= NAME_MAX + line_end_bytes, "a line fits in t
 constexpr int create_flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
 constexpr mode_t new_file_mode = 0600;
 
+// What a run may remove to put its listing in place: a file or link, and a FIFO or socket
+// (left by a crash, or planted to stop every later run in a shared directory), none of
+// which holds anything the listing could spoil. A device node is not taken.
+bool replaceable(mode_t mode) {
+  return S_ISREG(mode) || S_ISLNK(mode) || S_ISFIFO(mode) || S_ISSOCK(mode);
+}
+
 int write_all(int fd, const char* bytes, std::size_t count) {
   while (count > 0) {
     const ssize_t written = write(fd, bytes, count);
@@ -53,7 +60,7 @@ int open_listing_file(const char* path, int* fd) {
       return errno;
     }
     if (S_ISDIR(entry.st_mode)) return EISDIR;
-    if (!S_ISREG(entry.st_mode) && !S_ISLNK(entry.st_mode)) return listing_file_not_regular;
+    if (!replaceable(entry.st_mode)) return listing_file_is_device;
     if (unlink(path) != 0 && errno != ENOENT) return errno;
   }
   return EAGAIN;

@@ -4,16 +4,16 @@
 
 #include "names.h"
 
-// Returned by open_listing_file when the name holds something other than a regular file
-// (a directory, FIFO, socket or device), which a listing must not overwrite.
-constexpr int listing_file_not_regular = -1;
+// Returned by open_listing_file when the name holds a device, which a listing must not
+// take the place of.
+constexpr int listing_file_is_device = -1;
 
-// Creates the file at path afresh: a regular file or a symbolic link standing there is
-// removed (never followed, never written), then a new file is created exclusively, mode
-// 0600, so that no one else's file is written and no one else can write or read the new
-// one. When what stands there cannot be removed (another user's file in a sticky
-// directory), that is the failure. Returns 0 with *fd set, an errno value, or
-// listing_file_not_regular.
+// Creates the file at path afresh: a regular file, a symbolic link, a FIFO or a socket
+// standing there is removed (never followed, never written, never opened), then a new
+// file is created exclusively, mode 0600, so that no one else's file is written and no
+// one else can write or read the new one. When what stands there cannot be removed
+// (another user's file in a sticky directory), that is the failure; a directory there is
+// refused (EISDIR). Returns 0 with *fd set, an errno value, or listing_file_is_device.
 int open_listing_file(const char* path, int* fd);
 
 // Writes each name followed by CR LF. Returns 0 or an errno value.

@@ -6,9 +6,12 @@
 // of a root-only file reaches the output.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "attack.h"
 #include "fault.h"
@@ -208,6 +211,42 @@ TEST_F(SharedCurrentDirectory, AListingFileThatCannotBeReplacedFailsTheRun) {
   ASSERT_EQ(lstat(listing.c_str(), &status), 0);
   EXPECT_EQ(status.st_uid, planter.uid());
   EXPECT_EQ(read_file(listing), planted);
+}
+
+// A FIFO or a socket that another user leaves at the listing name in the shared current
+// directory would stop every later run there; the listing takes its place as it takes a
+// file's, and the run cleans as always.
+TEST_F(SharedCurrentDirectory, AnotherUsersFifoOrSocketAtTheListingNameIsReplaced) {
+  ThrowawayUser planter("plant");
+  if (!planter.made()) GTEST_SKIP() << planter.why_not();
+  if (!planter.reaches(shared, true)) GTEST_SKIP() << "another user cannot reach " << shared;
+  const std::string d = base / "private";
+  mkdir(d.c_str(), 0700);
+  const std::string listing = shared + "/" + listing_name;
+  const auto make_fifo = [](const std::string& path) { return mkfifo(path.c_str(), 0666) == 0; };
+  const auto make_socket = [](const std::string& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    return fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  };
+  const struct {
+    const char* what;
+    std::function<bool(const std::string&)> make;
+  } cases[] = {{"a FIFO", make_fifo}, {"a socket", make_socket}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    add_file(d + "/OLD.TXT", long_ago);
+    add_file(d + "/NEW.TXT", now);
+    Forked plant([&planter, &c, listing] { _exit(planter.become() && c.make(listing) ? 0 : 1); });
+    ASSERT_EQ(plant.wait(), 0) << "the other user could not plant it";
+    RunResult r = run_program(purgeold2, {d, "*", "30"}, options);
+    EXPECT_EQ(r.out, summary(2, 2, 1)) << r.err;
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(list_dir(d), std::vector<std::string>{"NEW.TXT"});
+    EXPECT_FALSE(exists(listing));
+  }
 }
 
 }  // namespace

@@ -1,14 +1,27 @@
 // How the listing file replaces what stands at its name.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 
 #include "cmd_run.h"
 
 namespace {
+
+void make_socket(const std::string& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, path.c_str());
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  close(fd);
+}
 
 mode_t kind_of(const std::string& path) {
   struct stat entry;
@@ -69,15 +82,20 @@ TEST_F(OutputFileTest, ListingIsANewFileOnlyItsUserCanOpen) {
   EXPECT_EQ(read_file(dir / "OUT"), listing_of({"one.doc"}));
 }
 
-TEST_F(OutputFileTest, NonRegularEntryIsRefusedAndLeftAlone) {
+// A FIFO or a socket holds nothing a listing could spoil: it is replaced like a file, and
+// never opened (a FIFO without a reader would make the open wait). A directory stays.
+TEST_F(OutputFileTest, FifoOrSocketIsReplacedAndADirectoryRefused) {
   ASSERT_EQ(mkfifo((dir / "FIFO").c_str(), 0644), 0);
-  ASSERT_EQ(mkdir((dir / "FOLDER").c_str(), 0755), 0);
-  for (const char* name : {"FIFO", "FOLDER"}) {
+  make_socket(dir / "SOCKET");
+  for (const char* name : {"FIFO", "SOCKET"}) {
     SCOPED_TRACE(name);
-    const mode_t kind = kind_of(dir / name);
-    expect_refusal(list_into(name));  // a FIFO without a reader must not make it wait
-    EXPECT_EQ(kind_of(dir / name), kind);
+    expect_success(list_into(name));
+    EXPECT_EQ(kind_of(dir / name), S_IFREG);
+    EXPECT_EQ(read_file(dir / name), listing_of({"one.doc"}));
   }
+  ASSERT_EQ(mkdir((dir / "FOLDER").c_str(), 0755), 0);
+  expect_refusal(list_into("FOLDER"));
+  EXPECT_EQ(kind_of(dir / "FOLDER"), S_IFDIR);
 }
 
 }  // namespace

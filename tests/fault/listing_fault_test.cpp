@@ -118,7 +118,6 @@ TEST_F(ListingFault, ListingNameHoldingNoFileIsNeitherReadNorRemoved) {
     bool by_interpreter;
   } cases[] = {
       {"a directory left at the name", "mkdir __OLDWRK.DOC", false},
-      {"a FIFO left at the name", "mkfifo __OLDWRK.DOC", false},
       {"an interpreter that leaves a FIFO and ends well", "rm -f \"$out\"; mkfifo \"$out\"", true},
   };
   for (const auto& c : cases) {
