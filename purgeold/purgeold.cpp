@@ -21,11 +21,13 @@ char name_pattern[cleaner_pattern_max + 1];
 char command_buffer[cleaner_command_size];
 
 // Arguments whose literal reading would clean somewhere the user did not name: a cut
-// pathspec names its parent or another directory, an empty one the root; a cut pattern
-// matches other names; a pattern with a path part lists another directory's names.
+// pathspec names its parent or another directory, an empty one the root, one that the
+// interpreter reads as holding a switch something else; a cut pattern matches other
+// names; a pattern with a path part lists another directory's names.
 bool names_what_it_cleans(const char* pathspec, const char* filename) {
   const int pathspec_length = text_length(pathspec);
   return pathspec_length > 0 && pathspec_length <= path_prefix_max &&
+         !text_has_any(pathspec, pathspec_switch_marks) &&
          text_length(filename) <= cleaner_pattern_max && !text_has_any(filename, pattern_path_marks);
 }
 

@@ -75,6 +75,11 @@ TEST(DosUsage, WrongCountOrAPathspecEmptyOrTooLongIsAUsageError) {
                        {"LONGPATH", " C:\\" + std::string(99, 'P') + " *.* 30"}});
 }
 
+// DIR reads a '/' anywhere in its argument as a switch: "Illegal switch" would be listed.
+TEST(DosUsage, PathspecWithASlashIsAUsageError) {
+  expect_usage_errors({{"SWITCH", " C:/DOCS *.DOC 30"}, {"ROOTSW", " / *.DOC 30"}});
+}
+
 // A pattern cut to another one, or one with a path part or a drive, that would list names
 // of another directory.
 TEST(DosUsage, PatternTooLongOrWithAPathIsAUsageError) {

@@ -72,12 +72,14 @@ class WineTest : public ::testing::Test {
   RunOptions options;
 };
 
-TEST_F(WineTest, WrongArgumentCountsPrintTheUsageAndEndWithStatus8) {
+// A '/' in the cleaner's pathspec is a usage error too: cmd.exe's DIR reads it as a switch.
+TEST_F(WineTest, WrongArgumentCountsAndASlashInThePathspecPrintTheUsageAndEndWithStatus8) {
   struct Case { const std::string& program; std::vector<std::string> args; const std::string& banner; };
   const Case cases[] = {{datechk2_exe, {}, checker_banner},
                         {datechk2_exe, {"a", "b", "c"}, checker_banner},
                         {purgeold2_exe, {}, cleaner_banner},
-                        {purgeold2_exe, {"a", "b"}, cleaner_banner}};
+                        {purgeold2_exe, {"a", "b"}, cleaner_banner},
+                        {purgeold2_exe, {"Z:/home/u/w", "*.LOG", "30"}, cleaner_banner}};
   for (const Case& c : cases) {
     RunResult r = run_windows(c.program, c.args, options);
     EXPECT_EQ(r.out, c.banner) << c.program << " with " << c.args.size() << " arguments";
