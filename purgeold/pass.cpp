@@ -59,5 +59,5 @@ void print_summary() {
   con_printf("     %ld documents requested\n", cleaner_counts.requested);
   con_printf("     %ld documents accessed\n", cleaner_counts.accessed);
   con_printf("     %ld documents deleted\n", cleaner_counts.deleted);
-  if (cleaner_preview) con_printf("\nNothing was deleted: DIRKEEP_PREVIEW is set.\n");
+  if (cleaner_preview) con_printf("\nNo listed file was deleted: this run was a preview.\n");
 }

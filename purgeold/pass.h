@@ -15,7 +15,8 @@ struct CleanerCounts {
 extern CleanerCounts cleaner_counts;
 
 // A preview does everything but delete: each entry that a run would delete is named in a
-// line of its own instead, and the summary ends by saying that nothing was deleted.
+// line of its own instead, and the summary ends by saying that no listed file was deleted
+// (the listing file, and what cmd replaced at its name, go as in any run).
 extern bool cleaner_preview;
 
 // The moment that a compared stamp must lie before for its entry to go: now, rounded down
@@ -24,7 +25,7 @@ void set_cutoff(int32_t maxdays, int32_t now_seconds);
 
 void clean_entry(const Listing& listing, const char* entry_name, bool name_cut);
 void print_cleaner_failure(const Listing& listing, const char* command);
-// The three counts; in a preview, then the line that says nothing was deleted.
+// The three counts; in a preview, then the line that says no listed file was deleted.
 void print_summary();
 
 #endif

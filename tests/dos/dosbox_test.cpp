@@ -216,7 +216,7 @@ TEST(DosPurge, PreviewNamesWhatAPlainRunThenDeletes) {
 
   EXPECT_EQ(dos.output("PREVIEW"),
             crlf("Would delete \"C:\\WORK\\OLD.TXT\"\n") + dos_summary(3, 3, 2) +
-                crlf("\nNothing was deleted: DIRKEEP_PREVIEW is set.\n"));
+                crlf("\nNo listed file was deleted: this run was a preview.\n"));
   EXPECT_TRUE(dos.exists("KEPT.TXT")) << "the preview left OLD.TXT in place";
   EXPECT_EQ(dos.output("PLAIN"), dos_summary(3, 3, 2));
   EXPECT_EQ(list_dir(dos.host("WORK")), (std::vector<std::string>{"NEW.TXT", "SUB"}));

@@ -193,7 +193,7 @@ TEST_F(CleanerTest, PreviewNamesWhatAPlainRunThenDeletes) {
   const std::vector<std::string> all = left();
   const std::string would = "Would delete \"" + dir.path() + "/d\\A_OLD.LOG\"\n" +
                             "Would delete \"" + dir.path() + "/d\\C_OLD.LOG\"\n";
-  const std::string note = "\nNothing was deleted: DIRKEEP_PREVIEW is set.\n";
+  const std::string note = "\nNo listed file was deleted: this run was a preview.\n";
   const RunOptions plain = options;
   for (const char* value : {"1", "yes", "00"}) {
     SCOPED_TRACE(value);
