@@ -36,7 +36,7 @@ set(os2names_sources
 # The OS/2 services over Win32.
 set(os2host_win32_sources
   ${dirkeep_root}/os2host/win32/datetime.cpp ${dirkeep_root}/os2host/win32/ending.cpp
-  ${dirkeep_root}/os2host/win32/entries.cpp ${dirkeep_root}/os2host/win32/exec.cpp
+  ${dirkeep_root}/os2host/win32/entries.cpp ${dirkeep_root}/os2host/win32/errortext.cpp ${dirkeep_root}/os2host/win32/exec.cpp
   ${dirkeep_root}/os2host/win32/files.cpp ${dirkeep_root}/os2host/win32/host.cpp
   ${dirkeep_root}/os2host/win32/interpreter.cpp ${dirkeep_root}/os2host/win32/keyboard.cpp
   ${dirkeep_root}/os2host/win32/sysinfo.cpp)

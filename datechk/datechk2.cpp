@@ -27,11 +27,11 @@ int main(int argc, char** argv) {
   take_path_prefix(path_prefix, argv[1]);
   take_name_pattern(name_pattern, argv[2], checker_pattern_max);
 
-  const Listing listing = {path_prefix, name_pattern, "__LSTWRK.DOC", command_buffer,
-                           print_checker_failure, check_entry};
-  run_listing(listing);
+  const Listing listing = {"datechk2", path_prefix, name_pattern, "__LSTWRK.DOC",
+                           command_buffer, print_checker_failure, check_entry};
+  const bool listed = run_listing(listing);
   print_verdict();
   print_system_line(version_major, version_minor);
   wait_for_key();
-  tool_exit(0);
+  tool_exit(listed ? 0 : listing_failed_status);
 }

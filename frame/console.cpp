@@ -11,11 +11,21 @@ namespace {
 // A checker page (four entries and the pause line, some 650 bytes) goes out in one write.
 constexpr unsigned console_buffer_size = 1024;
 char console_buffer[console_buffer_size];
-unsigned console_used = 0;
+// A signal's handler may write the buffer out (con_flush) at any moment: the count is
+// read from memory there, and a byte is in the buffer before the count takes it in.
+volatile unsigned console_used = 0;
+
+void bytes_before_count() {
+  __atomic_signal_fence(__ATOMIC_RELEASE);
+}
+
+constexpr int error_line_size = 512;   // a program's name and a reason with a full path
 
 void put_char(char c) {
   if (console_used == console_buffer_size) con_flush();
-  console_buffer[console_used++] = c;
+  console_buffer[console_used] = c;
+  bytes_before_count();
+  console_used = console_used + 1;
 }
 
 // Copies runs of bytes at a time, not a byte and a test of the room left each.
@@ -26,7 +36,8 @@ void put_bytes(const char* bytes, unsigned count) {
     const unsigned run = count < room ? count : room;
     char* to = console_buffer + console_used;   // the count itself is not read in the loop
     for (unsigned i = 0; i < run; ++i) to[i] = bytes[i];
-    console_used += run;
+    bytes_before_count();
+    console_used = console_used + run;
     bytes += run;
     count -= run;
   }
@@ -130,8 +141,30 @@ void con_printf(const char* format, ...) {
 }
 
 void con_flush() {
-  if (console_used != 0) platform_write(console_buffer, console_used);
+  const unsigned used = console_used;
+  if (used != 0) platform_write(console_buffer, used);
   console_used = 0;
+}
+
+void con_error_line(const char* program, const char* reason) {
+  con_flush();
+  char line[error_line_size];
+  line[0] = '\0';
+  text_append_cut(line, error_line_size - 1, program);
+  text_append_cut(line, error_line_size - 1, ": ");
+  int length = text_length(line);
+  while (*reason != '\0' && length < error_line_size - 2) {
+    bool as_is;
+    const int bytes = terminal_character(reason, &as_is);
+    if (as_is && length + bytes <= error_line_size - 2) {
+      for (int i = 0; i < bytes; ++i) line[length++] = reason[i];
+    } else {
+      line[length++] = '?';
+    }
+    reason += bytes;
+  }
+  line[length++] = '\n';
+  platform_write_error(line, static_cast<unsigned>(length));
 }
 
 void beep(int32_t count) {

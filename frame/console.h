@@ -8,8 +8,14 @@
 // %ld takes an int32_t, %u an unsigned.
 void con_printf(const char* format, ...);
 
-// Writes the buffered text out. Called before every key read and at exit.
+// Writes the buffered text out. Called before every key read and at exit, and where a
+// signal ends the run (a signal's handler may call it: it only writes).
 void con_flush();
+
+// Writes "PROGRAM: REASON" as one line on standard error, once standard output's text so
+// far is out. Every character of it that a terminal would act on is shown as '?': the
+// line stays one line and safe on whatever terminal it is read (cron mail among them).
+void con_error_line(const char* program, const char* reason);
 
 // Sounds the BEL character count times; zero or a negative count sounds nothing.
 void beep(int32_t count);

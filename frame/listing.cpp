@@ -1,6 +1,7 @@
 #include "listing.h"
 
 #include "buffer_limits.h"
+#include "console.h"
 #include "linereader.h"
 #include "platform.h"
 #include "text.h"
@@ -25,6 +26,10 @@ void compose_command(const Listing& listing) {
   text_append(command, " > ");
   text_append(command, listing.listing_name);
 }
+
+constexpr char refused_command[] =
+    "listing command not run: the pathspec or the pattern holds & | < or >";
+constexpr char no_reason_known[] = "the listing failed";
 
 // The interpreter would chain, pipe or redirect on these.
 bool passes_screen(const Listing& listing) {
@@ -62,20 +67,31 @@ bool read_listing_file(const Listing& listing) {
   return true;
 }
 
+// Why the step failed, or nullptr when it listed.
+const char* list_entries(const Listing& listing) {
+  if (!passes_screen(listing)) return refused_command;
+  if (platform_run_listing_command(listing.command_buffer) == 0 && read_listing_file(listing))
+    return nullptr;
+  const char* reason = platform_failure_reason();
+  return reason[0] != '\0' ? reason : no_reason_known;
+}
+
 }  // namespace
 
 // The directory is held before the interpreter lists it, so that the names listed are
 // read and deleted in the directory that was listed.
-void run_listing(const Listing& listing) {
+bool run_listing(const Listing& listing) {
   compose_command(listing);
   platform_hold_directory(listing.path_prefix);
-  platform_guard_listing_file(listing.listing_name);
-  const bool listed = passes_screen(listing) &&
-                      platform_run_listing_command(listing.command_buffer) == 0 &&
-                      read_listing_file(listing);
-  if (!listed) listing.print_failure(listing, listing.command_buffer);
+  platform_guard_listing_file(listing.listing_name, con_flush);
+  const char* failure = list_entries(listing);
+  if (failure != nullptr) {
+    listing.print_failure(listing, listing.command_buffer);
+    con_error_line(listing.program_name, failure);
+  }
   platform_delete(listing.listing_name);
-  platform_guard_listing_file(nullptr);
+  platform_guard_listing_file(nullptr, nullptr);
+  return failure == nullptr;
 }
 
 const char* form_full_path(const Listing& listing, const char* name) {

@@ -3,7 +3,11 @@
 #ifndef FRAME_LISTING_H
 #define FRAME_LISTING_H
 
+// The exit status of a run whose listing failed; 0 is every other run's but a usage error's.
+constexpr int listing_failed_status = 1;
+
 struct Listing {
+  const char* program_name;     // names the tool in the line that says why a listing failed
   const char* path_prefix;
   const char* name_pattern;
   const char* listing_name;     // the listing file, in the current directory
@@ -18,8 +22,11 @@ struct Listing {
   void (*per_entry)(const Listing& listing, const char* entry_name, bool name_cut);
 };
 
-// Runs the whole step, failure message and deletion of the listing file included.
-void run_listing(const Listing& listing);
+// Runs the whole step, failure message and deletion of the listing file included. False
+// when the listing failed (the command refused, not started or failing, the listing file
+// not to be opened): the failure message is then followed by a line on standard error
+// that says why.
+bool run_listing(const Listing& listing);
 
 // Forms path prefix + entry name in the command buffer and returns it.
 const char* form_full_path(const Listing& listing, const char* entry_name);

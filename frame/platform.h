@@ -12,6 +12,11 @@
 // Writes bytes to the standard output stream.
 int platform_write(const char* bytes, unsigned count);
 
+// Writes bytes to the standard error stream, where the platform keeps one for the tools'
+// own diagnostics; a platform whose one console stream is standard output (DOS) writes
+// nothing.
+int platform_write_error(const char* bytes, unsigned count);
+
 // Whether the standard output stream is a character device (a terminal, a console), which
 // would act on control characters in what is written. A platform whose console shows
 // every byte as a glyph says no.
@@ -26,9 +31,11 @@ int platform_close(int handle);
 int platform_delete(const char* path);
 
 // Should a signal end the process from now on, the file at path (the listing file) is
-// deleted first, after a running interpreter has been ended; nullptr: no longer. A
-// platform whose programs no signal ends does nothing.
-void platform_guard_listing_file(const char* path);
+// deleted first, after a running interpreter has been ended, and then write_out writes
+// out what the console holds (it runs where only async-signal-safe calls may be made,
+// and writes through platform_write); nullptr: no longer. A platform whose programs no
+// signal ends does nothing.
+void platform_guard_listing_file(const char* path, void (*write_out)());
 
 // Holds the directory that path_prefix names, where the platform can: the entries read and
 // deleted afterwards are then the entries of that directory, whatever becomes of the path
@@ -39,6 +46,11 @@ void platform_hold_directory(const char* path_prefix);
 // Runs the listing command through the command interpreter and waits for it:
 // 0 for success, any other value a failure (the build's own rule decides which).
 int32_t platform_run_listing_command(const char* command);
+
+// Why the last platform_run_listing_command or platform_open_read failed, in the host's
+// words: "cannot run PROGRAM: REASON", "PROGRAM ended with status N", "cannot open
+// FILE: REASON". Empty where the platform tells no reasons.
+const char* platform_failure_reason();
 
 // Where a Ctrl-Z in the listing file ends its data.
 enum class CtrlZRule { last_byte_only, anywhere };

@@ -22,6 +22,25 @@ void text_append(char* dest, const char* source) {
   }
 }
 
+void text_append_cut(char* dest, int dest_size, const char* source) {
+  const int length = text_length(dest);
+  if (length < dest_size) text_copy_cut(dest + length, source, dest_size - 1 - length);
+}
+
+// The division is by a small constant, which the 16-bit build does without a helper.
+void text_append_decimal(char* dest, int32_t value) {
+  char digits[12];
+  int at = sizeof digits - 1;
+  digits[at] = '\0';
+  uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  do {
+    digits[--at] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) digits[--at] = '-';
+  text_append(dest, digits + at);
+}
+
 bool text_equal(const char* a, const char* b) {
   while (*a != '\0' && *a == *b) {
     ++a;

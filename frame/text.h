@@ -2,6 +2,8 @@
 #ifndef FRAME_TEXT_H
 #define FRAME_TEXT_H
 
+#include <stdint.h>
+
 int text_length(const char* text);
 
 // Copies at most max characters of source into dest and terminates it there;
@@ -10,6 +12,12 @@ int text_copy_cut(char* dest, const char* source, int max);
 
 // Appends source to the terminated text in dest; the caller has sized dest.
 void text_append(char* dest, const char* source);
+
+// Appends as much of source to the terminated text in dest as dest_size bytes hold.
+void text_append_cut(char* dest, int dest_size, const char* source);
+
+// Appends value in decimal, a '-' first when it is negative: at most 11 characters.
+void text_append_decimal(char* dest, int32_t value);
 
 bool text_equal(const char* a, const char* b);          // letter case significant
 bool text_has_any(const char* text, const char* set);   // any character of set in text

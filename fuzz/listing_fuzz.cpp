@@ -151,6 +151,10 @@ void record_failure(const Listing&, const char*) { fail("failure message after a
 
 }  // namespace
 
+// The console of a listing that never fails.
+void con_flush() {}
+void con_error_line(const char*, const char*) { fail("a line on standard error after a good listing"); }
+
 int platform_open_read(const char* path, int* handle) {
   if (strcmp(path, listing_name) != 0) fail("opened another file");
   served.open = true;
@@ -184,7 +188,9 @@ int platform_delete(const char* path) {
   return 0;
 }
 
-void platform_guard_listing_file(const char*) {}
+void platform_guard_listing_file(const char*, void (*)()) {}
+int platform_write_error(const char*, unsigned) { return 0; }
+const char* platform_failure_reason() { return ""; }
 void platform_hold_directory(const char*) {}
 
 int32_t platform_run_listing_command(const char* command) {
@@ -201,7 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Exactly the cleaner's size, on the heap, so that a write past it is caught.
   constexpr int buffer_size = command_buffer_size(cleaner_pattern_max);
   std::unique_ptr<char[]> command_buffer(new char[buffer_size]);
-  const Listing listing = {path_prefix, name_pattern, listing_name, command_buffer.get(),
+  const Listing listing = {"fuzz", path_prefix, name_pattern, listing_name, command_buffer.get(),
                            record_failure, record_entry};
   run_listing(listing);
 

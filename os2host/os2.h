@@ -80,6 +80,7 @@ APIRET DosDelete(const char* path);
 
 // Files and the standard handles.
 constexpr HFILE HF_STDOUT = 1;
+constexpr HFILE HF_STDERR = 2;
 
 constexpr ULONG OPEN_ACTION_FAIL_IF_NEW    = 0x0000;
 constexpr ULONG OPEN_ACTION_OPEN_IF_EXISTS = 0x0001;
@@ -158,8 +159,14 @@ APIRET DosQuerySysInfo(ULONG first, ULONG last, void* buffer, ULONG buffer_size)
 
 // The command interpreter of this host that stands in for CMD.EXE when COMSPEC names none:
 // its full path, at the one place the host trusts for it (never the current directory,
-// never a PATH search). ERROR_FILE_NOT_FOUND when it is not there.
+// never a PATH search). ERROR_FILE_NOT_FOUND when it is not there; path then names the
+// place where it was looked for, when that is known and fits.
 APIRET DosQueryCommandInterpreter(char* path, ULONG path_size);
+
+// The host's own words for one of this layer's return codes, as the host's users read
+// them (strerror's on a POSIX host, the system's message on Windows), cut to fit
+// text_size and terminated.
+APIRET DosQueryErrorText(APIRET code, char* text, ULONG text_size);
 
 // A directory held open by handle. The path is walked once, here; the names given with the
 // handle afterwards are resolved in the directory held, with no link followed, so that a

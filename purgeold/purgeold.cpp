@@ -56,9 +56,9 @@ int main(int argc, char** argv) {
   set_cutoff(maxdays, platform_current_calendar_seconds());
   cleaner_preview = preview_requested();
 
-  const Listing listing = {path_prefix, name_pattern, "__OLDWRK.DOC", command_buffer,
-                           print_cleaner_failure, clean_listed_entry};
-  run_listing(listing);
+  const Listing listing = {cleaner_program_word, path_prefix, name_pattern, "__OLDWRK.DOC",
+                           command_buffer, print_cleaner_failure, clean_listed_entry};
+  const bool listed = run_listing(listing);
   print_summary();
-  tool_exit(0);
+  tool_exit(listed ? 0 : listing_failed_status);
 }

@@ -63,7 +63,11 @@ int platform_delete(const char* path) {
 
 // DOS runs one program at a time: nothing can swap the directory during the run, and no
 // signal ends the cleaner while its listing file stands.
-void platform_guard_listing_file(const char*) {}
+// DOS has one console stream, standard output, and no signal ends its programs; a failed
+// listing shows in the failure message and the exit status.
+int platform_write_error(const char*, unsigned) { return 0; }
+const char* platform_failure_reason() { return ""; }
+void platform_guard_listing_file(const char*, void (*)()) {}
 void platform_hold_directory(const char*) {}
 
 int platform_delete_entry(const char*, const char* full_path) {

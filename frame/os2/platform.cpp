@@ -20,6 +20,33 @@ constexpr HDIRECTORY no_directory = 0xFFFFFFFFu;
 HDIRECTORY held_directory = no_directory;
 bool last_read_deletable = false;   // of the entry whose stamps were read last
 const char* guarded_listing_file = nullptr;
+void (*guarded_write_out)() = nullptr;
+
+// "cannot run PROGRAM: " and the host's words for why; the program path is the longest part.
+constexpr int error_words_size = 80;
+constexpr int failure_reason_size = interpreter_path_max + 16 + error_words_size;
+char failure_reason[failure_reason_size];
+
+void explain_failure(const char* what, const char* subject, APIRET code) {
+  char words[error_words_size];
+  if (DosQueryErrorText(code, words, sizeof words) != NO_ERROR) words[0] = '\0';
+  failure_reason[0] = '\0';
+  text_append_cut(failure_reason, failure_reason_size, what);
+  text_append_cut(failure_reason, failure_reason_size, subject);
+  text_append_cut(failure_reason, failure_reason_size, ": ");
+  text_append_cut(failure_reason, failure_reason_size, words);
+}
+
+void explain_end(const char* program, const RESULTCODES& result) {
+  failure_reason[0] = '\0';
+  text_append_cut(failure_reason, failure_reason_size, program);
+  if (result.codeTerminate != TC_EXIT) {
+    text_append_cut(failure_reason, failure_reason_size, " ended abnormally");
+    return;
+  }
+  text_append_cut(failure_reason, failure_reason_size, " ended with status ");
+  text_append_decimal(failure_reason, static_cast<int32_t>(result.codeResult & 0x7FFFFFFF));
+}
 
 // Lays out "name\0/c command\0\0"; false when it does not fit.
 bool compose_exec_arguments(char* arguments, const char* program_name, const char* command) {
@@ -61,13 +88,19 @@ bool find_interpreter(char* program, char* program_name) {
     text_copy_cut(program_name, comspec, interpreter_path_max - 1);
     return true;
   }
-  if (DosQueryCommandInterpreter(program, interpreter_path_max) != NO_ERROR) return false;
+  program[0] = '\0';
+  const APIRET found = DosQueryCommandInterpreter(program, interpreter_path_max);
+  if (found != NO_ERROR) {
+    explain_failure("cannot run ", program[0] != '\0' ? program : own_interpreter_name, found);
+    return false;
+  }
   text_copy_cut(program_name, own_interpreter_name, interpreter_path_max - 1);
   return true;
 }
 
-void delete_guarded_listing_file(ULONG) {
+void end_guarded_run(ULONG) {
   if (guarded_listing_file != nullptr) DosDelete(guarded_listing_file);
+  if (guarded_write_out != nullptr) guarded_write_out();
 }
 
 }  // namespace
@@ -84,13 +117,21 @@ bool platform_output_is_terminal() {
          (type & HANDTYPE_KIND_MASK) == HANDTYPE_DEVICE;
 }
 
+int platform_write_error(const char* bytes, unsigned count) {
+  ULONG written = 0;
+  return DosWrite(HF_STDERR, bytes, count, &written) == NO_ERROR && written == count ? 0 : 1;
+}
+
 int platform_open_read(const char* path, int* handle) {
   HFILE file = 0;
   ULONG action = 0;
   const APIRET rc = DosOpen(path, &file, &action, 0, 0,
                             OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
                             OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr);
-  if (rc != NO_ERROR) return 1;
+  if (rc != NO_ERROR) {
+    explain_failure("cannot open ", path, rc);
+    return 1;
+  }
   *handle = static_cast<int>(file);
   return 0;
 }
@@ -110,12 +151,17 @@ int platform_delete(const char* path) {
   return DosDelete(path) == NO_ERROR ? 0 : 1;
 }
 
-void platform_guard_listing_file(const char* path) {
-  if (path != nullptr && guarded_listing_file == nullptr)
-    DosExitList(EXLST_ADD, delete_guarded_listing_file);
-  if (path == nullptr && guarded_listing_file != nullptr)
-    DosExitList(EXLST_REMOVE, delete_guarded_listing_file);
-  guarded_listing_file = path;
+void platform_guard_listing_file(const char* path, void (*write_out)()) {
+  if (path != nullptr && guarded_listing_file == nullptr) {
+    guarded_listing_file = path;
+    guarded_write_out = write_out;
+    DosExitList(EXLST_ADD, end_guarded_run);
+  }
+  if (path == nullptr && guarded_listing_file != nullptr) {
+    DosExitList(EXLST_REMOVE, end_guarded_run);
+    guarded_listing_file = nullptr;
+    guarded_write_out = nullptr;
+  }
 }
 
 void platform_hold_directory(const char* path_prefix) {
@@ -146,13 +192,25 @@ int32_t platform_run_listing_command(const char* command) {
   static char program_name[interpreter_path_max];
   static char arguments[exec_arguments_size];
   if (!find_interpreter(program, program_name)) return nothing_ran;
-  if (!compose_exec_arguments(arguments, program_name, command)) return nothing_ran;
+  if (!compose_exec_arguments(arguments, program_name, command)) {
+    explain_failure("cannot run ", program, ERROR_BUFFER_OVERFLOW);
+    return nothing_ran;
+  }
   char fail_name[interpreter_path_max];
   RESULTCODES result{};
-  if (DosExecPgm(fail_name, sizeof fail_name, EXEC_SYNC, arguments, nullptr, &result, program) != NO_ERROR)
+  const APIRET started =
+      DosExecPgm(fail_name, sizeof fail_name, EXEC_SYNC, arguments, nullptr, &result, program);
+  if (started != NO_ERROR) {
+    explain_failure("cannot run ", program, started);
     return nothing_ran;
+  }
+  if (result.codeTerminate != TC_EXIT || result.codeResult != 0) explain_end(program, result);
   if (result.codeTerminate != TC_EXIT) return ended_abnormally;
   return static_cast<int32_t>(result.codeResult);
+}
+
+const char* platform_failure_reason() {
+  return failure_reason;
 }
 
 CtrlZRule platform_ctrl_z_rule() {

@@ -48,6 +48,27 @@ APIRET host_path_from_os2(const char* os2_path, char* host_path, size_t host_siz
   return NO_ERROR;
 }
 
+int host_errno_of(APIRET code) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:        return ENOENT;
+    case ERROR_ACCESS_DENIED:        return EACCES;
+    case ERROR_INVALID_HANDLE:       return EBADF;
+    case ERROR_NOT_ENOUGH_MEMORY:    return ENOMEM;
+    case ERROR_BAD_FORMAT:           return ENOEXEC;
+    case ERROR_WRITE_FAULT:
+    case ERROR_READ_FAULT:           return EIO;
+    case ERROR_INVALID_PARAMETER:
+    case ERROR_INVALID_NAME:
+    case ERROR_INVALID_LEVEL:        return EINVAL;
+    case ERROR_INTERRUPT:            return EINTR;
+    case ERROR_BUFFER_OVERFLOW:      return E2BIG;
+    case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
+    default:                         return 0;
+  }
+}
+
 APIRET host_error_from_errno(int error_number, const char* host_path) {
   switch (error_number) {
     case ENOENT:       return missing_entry_error(host_path);

@@ -30,5 +30,8 @@ APIRET host_path_from_os2(const char* os2_path, char* host_path, size_t host_siz
 // ERROR_FILE_NOT_FOUND when its directory exists, else ERROR_PATH_NOT_FOUND.
 APIRET host_error_from_errno(int error_number, const char* host_path);
 
+// The errno value that stands for an OS/2 code in DosQueryErrorText; 0 for none.
+int host_errno_of(APIRET code);
+
 
 #endif

@@ -42,10 +42,10 @@ APIRET DosQueryCommandInterpreter(char* path, ULONG path_size) {
     return ERROR_FILE_NOT_FOUND;
   found[directory_length] = '/';
   memcpy(found + directory_length + 1, own_interpreter_from_bin, sizeof own_interpreter_from_bin);
-  if (!executable_regular_file(found)) return ERROR_FILE_NOT_FOUND;
-  if (strlen(found) >= path_size) return ERROR_BUFFER_OVERFLOW;
+  const bool there = executable_regular_file(found);
+  if (strlen(found) >= path_size) return there ? ERROR_BUFFER_OVERFLOW : ERROR_FILE_NOT_FOUND;
   memcpy(path, found, strlen(found) + 1);
-  return NO_ERROR;
+  return there ? NO_ERROR : ERROR_FILE_NOT_FOUND;
 }
 
 APIRET DosScanEnv(const char* name, const char** value) {

@@ -26,16 +26,17 @@ APIRET DosQueryCommandInterpreter(char* path, ULONG path_size) {
   if (directory_length == 0 || directory_length >= host_path_max - name_length)
     return ERROR_FILE_NOT_FOUND;
   memcpy(found + directory_length, interpreter_name, sizeof interpreter_name);
-  if (!existing_file(found)) return ERROR_FILE_NOT_FOUND;
   // The tools hold paths in the ANSI code page; a path that it cannot spell is not taken.
   char narrow[host_path_max];
   BOOL lossy = FALSE;
   const int converted = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, found, -1, narrow,
                                             static_cast<int>(sizeof narrow), nullptr, &lossy);
   if (converted <= 0 || lossy) return ERROR_FILE_NOT_FOUND;
-  if (static_cast<ULONG>(converted) > path_size) return ERROR_BUFFER_OVERFLOW;
+  const bool there = existing_file(found);
+  if (static_cast<ULONG>(converted) > path_size)
+    return there ? ERROR_BUFFER_OVERFLOW : ERROR_FILE_NOT_FOUND;
   memcpy(path, narrow, static_cast<size_t>(converted));
-  return NO_ERROR;
+  return there ? NO_ERROR : ERROR_FILE_NOT_FOUND;
 }
 
 APIRET DosScanEnv(const char* name, const char** value) {

@@ -205,7 +205,7 @@ TEST_F(SharedCurrentDirectory, AListingFileThatCannotBeReplacedFailsTheRun) {
 
   RunResult r = run_program(as_user, {uid, gid, purgeold2, d, "*", "30"}, options);
   EXPECT_EQ(r.out, cleaner_failure("DIR /b " + d + "\\* > __OLDWRK.DOC") + summary(0, 0, 0));
-  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(list_dir(d), (std::vector<std::string>{"A.TXT", "B.TXT"}));
   struct stat status;
   ASSERT_EQ(lstat(listing.c_str(), &status), 0);

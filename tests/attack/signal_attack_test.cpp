@@ -3,6 +3,7 @@
 // the interpreter runs.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,6 +80,43 @@ TEST_F(FaultTest, SignalWhileTheInterpreterRunsEndsBothAndRemovesTheListing) {
     EXPECT_EQ(left(), (std::vector<std::string>{"OLD1.TMP", "OLD2.TMP"}));
     if (HasFailure()) break;
   }
+}
+
+// The pass has printed a few lines, too few to fill the tool's buffer, and is deleting a
+// long run of old files when a signal ends it: what it printed is written out first.
+TEST_F(FaultTest, SignalDuringThePassKeepsTheLinesPrintedSoFar) {
+  constexpr int old_count = 60000;      // a pass that lasts long enough to be caught
+  const char* long_names[] = {"0LONGNAME-1.TXT", "0LONGNAME-2.TXT", "0LONGNAME-3.TXT"};
+  std::string printed;
+  for (const char* name : long_names) {
+    add_old(name);
+    printed += "\a\aError accessing \"" + d + "\\" + std::string(name).substr(0, 12) + "\"\n";
+  }
+  for (int i = 0; i < old_count; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%05d.TMP", i);
+    const int fd = open(in_d(name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    const timespec stamps[2] = {{long_ago, 0}, {long_ago, 0}};
+    futimens(fd, stamps);
+    close(fd);
+  }
+  const std::string out = dir / "out";
+  const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(out_fd, 0);
+  const pid_t tool = start_program(purgeold2, {d, "*", "30"}, options, out_fd);
+  close(out_fd);
+  for (int wait = 0; wait < 20000 && exists(in_d("F00000.TMP")); ++wait) usleep(500);
+  kill(tool, SIGTERM);
+  int status = 0;
+  ASSERT_TRUE(wait_for_end(tool, 10, &status));
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM)
+      << "the pass ended before the signal came; exit status "
+      << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  EXPECT_FALSE(exists(in_d("F00000.TMP")));
+  EXPECT_TRUE(exists(in_d("F59999.TMP"))) << "the signal came after the pass";
+  EXPECT_EQ(read_file(out), printed);
+  EXPECT_FALSE(exists(dir / "__OLDWRK.DOC"));
 }
 
 }  // namespace

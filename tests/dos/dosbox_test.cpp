@@ -308,7 +308,7 @@ TEST(DosInterpreter, ComspecThatDosCannotLoadEndsTheSearch) {
   ASSERT_NO_FATAL_FAILURE(dos.start());
   EXPECT_FALSE(dos.exists("RAN.TXT")) << "no search for COMMAND.COM after such a failure";
   EXPECT_EQ(dos.output("RUN"), failure_message(data_command) + dos_summary(0, 0, 0));
-  EXPECT_EQ(dos.status("RUN"), 0);
+  EXPECT_EQ(dos.status("RUN"), 1);
 }
 
 TEST(DosInterpreter, InterpreterEndingWithNonZeroCodeIsAFailedListing) {
@@ -319,6 +319,7 @@ TEST(DosInterpreter, InterpreterEndingWithNonZeroCodeIsAFailedListing) {
   ASSERT_NO_FATAL_FAILURE(dos.start());
   EXPECT_EQ(dos.read("RAN.TXT"), ran("C:\\SHELL.COM"));
   EXPECT_EQ(dos.output("RUN"), failure_message(data_command) + dos_summary(0, 0, 0));
+  EXPECT_EQ(dos.status("RUN"), 1);
   EXPECT_FALSE(dos.exists(no_listing_file));
 }
 
@@ -338,7 +339,9 @@ TEST(DosInterpreter, ListingCommandOf121CharactersRunsAnd122DoesNot) {
   EXPECT_EQ(dos.read("RAN.TXT"), "C:\\SHELL.COM /c " + command_121 + "\r\n")
       << "only the first run starts the interpreter";
   EXPECT_EQ(dos.output("RUNS"), dos_summary(0, 0, 0));
+  EXPECT_EQ(dos.status("RUNS"), 0);
   EXPECT_EQ(dos.output("TOOLONG"), failure_message(command_122) + dos_summary(0, 0, 0));
+  EXPECT_EQ(dos.status("TOOLONG"), 1);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -85,16 +85,21 @@ TEST(Listing, ChainPipeAndRedirectionAreNeverRun) {
     const std::string comspec = write_fake_interpreter(dir);
     RunResult r = run_program(purgeold2, {"d", pattern, "1"}, in_dir(dir, comspec));
     const std::string command = std::string("DIR /b d\\") + pattern + " > __OLDWRK.DOC";
+    const std::string why = ": listing command not run: the pathspec or the pattern holds & | < or >\n";
     EXPECT_EQ(r.out, cleaner_failure(command) + summary(0, 0, 0)) << pattern;
+    EXPECT_EQ(r.err, "purgeold2" + why);
+    EXPECT_EQ(r.exit_status, 1);
     EXPECT_FALSE(exists(dir / "args")) << pattern;
     RunResult c = run_program(datechk2, {pattern, "*"}, in_dir(dir, comspec));
     EXPECT_EQ(c.out, "Error opening \"DIR /b " + std::string(pattern) + "\\* > __LSTWRK.DOC\"\n" +
                          no_discrepancies + system_line());
+    EXPECT_EQ(c.err, "datechk2" + why);
     EXPECT_FALSE(exists(dir / "args"));
-    EXPECT_EQ(c.exit_status, 0);
+    EXPECT_EQ(c.exit_status, 1);
   }
 }
 
+// Each failure ends with status 1 and a line on standard error that says why.
 TEST(Listing, InterpreterFailingKilledOrMissing) {
   enum Fault { exits_1, killed, comspec_missing_and_no_cmd };
   for (Fault fault : {exits_1, killed, comspec_missing_and_no_cmd}) {
@@ -113,13 +118,19 @@ TEST(Listing, InterpreterFailingKilledOrMissing) {
       checker = dir / "bin/datechk2";
       comspec = dir / "no-such-interpreter";
     }
+    const std::string why =
+        fault == exits_1 ? ": " + comspec + " ended with status 1\n"
+        : fault == killed ? ": " + comspec + " ended abnormally\n"
+        : ": cannot run " + dir / "bin/../libexec/dirkeep/cmd" + ": No such file or directory\n";
     RunResult r = run_program(cleaner, {"d", "*", "1"}, in_dir(dir, comspec));
     EXPECT_EQ(r.out, cleaner_failure("DIR /b d\\* > __OLDWRK.DOC") + summary(0, 0, 0)) << fault;
-    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.err, "purgeold2" + why);
+    EXPECT_EQ(r.exit_status, 1);
     EXPECT_FALSE(exists(dir / "__OLDWRK.DOC")) << fault;
     RunResult c = run_program(checker, {"d", "*"}, in_dir(dir, comspec));
     EXPECT_EQ(c.out, "Error opening \"DIR /b d\\* > __LSTWRK.DOC\"\n" + no_discrepancies + system_line());
-    EXPECT_EQ(c.exit_status, 0);
+    EXPECT_EQ(c.err, "datechk2" + why);
+    EXPECT_EQ(c.exit_status, 1);
     EXPECT_FALSE(exists(dir / "__LSTWRK.DOC")) << fault;
   }
 }

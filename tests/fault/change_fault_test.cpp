@@ -97,8 +97,10 @@ TEST_F(ChangeFault, TwoCleanersStartedAtOnceDeleteNothingTheirRulesKeep) {
     }
     const pid_t cleaner_a = start_tool(purgeold2, {a, "*.TMP", "30"}, dir.path(), dir / "a.out");
     const pid_t cleaner_b = start_tool(purgeold2, {b, "*.LOG", "30"}, dir.path(), dir / "b.out");
-    EXPECT_EQ(finish(cleaner_a), 0);
-    EXPECT_EQ(finish(cleaner_b), 0);
+    // One's listing may fail when the other's takes its place: status 1, and nothing goes.
+    const int status_a = finish(cleaner_a), status_b = finish(cleaner_b);
+    EXPECT_TRUE(status_a == 0 || status_a == 1) << status_a;
+    EXPECT_TRUE(status_b == 0 || status_b == 1) << status_b;
 
     int kept_by_a = 0, kept_by_b = 0;
     for (const auto& name : list_dir(a)) kept_by_a += name.size() > 4 && name.substr(name.size() - 4) == ".LOG";

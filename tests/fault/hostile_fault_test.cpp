@@ -57,7 +57,7 @@ TEST_F(HostileArguments, OnlyAListingRunsAndOnlyItsFilesGo) {
     const long count = static_cast<long>(c.deleted.size());
     RunResult r = run_program(purgeold2, {c.pathspec, c.pattern, "30"}, options);
     EXPECT_EQ(r.out, (c.runs ? "" : cleaner_failure(c.command)) + summary(count, count, count));
-    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.exit_status, c.runs ? 0 : 1);
     EXPECT_EQ(everything_under(dir.path()), expected);
   }
   for (const char* pattern : {"$(touch PWNED)", "`touch PWNED`", "*;touch PWNED", "%PATH%|x"}) {

@@ -32,28 +32,33 @@ TEST_F(ListingFault, ListingThatCannotBeWrittenGivesTheFailureAndDeletesNothing)
     const char* what;
     std::vector<std::string> faults;
     const char* cmd_says;  // on standard error, before the listing file's name
+    const char* tool_says;  // then the tool's own line, after the interpreter's name
   } cases[] = {
       {"a file size limit, SIGXFSZ ignored: cmd's write fails", {"--fsize-zero", "--ignore-xfsz"},
-       "cmd: cannot write "},
-      {"a file size limit: SIGXFSZ ends cmd", {"--fsize-zero"}, nullptr},
-      {"a current directory that the user cannot write", {"--unprivileged"}, "cmd: cannot create "},
+       "cmd: cannot write ", " ended with status 1\n"},
+      {"a file size limit: SIGXFSZ ends cmd", {"--fsize-zero"}, nullptr, " ended abnormally\n"},
+      {"a current directory that the user cannot write", {"--unprivileged"}, "cmd: cannot create ",
+       " ended with status 1\n"},
   };
   open_tree_to_nobody();
+  const std::string own_cmd = std::filesystem::path(purgeold2).parent_path() / "../libexec/dirkeep/cmd";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     RunResult r = clean("*.TMP", c.faults);
     EXPECT_EQ(r.out, cleaner_failure(command("*.TMP")) + summary(0, 0, 0));
-    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.exit_status, 1);
+    const std::string tool_line = "purgeold2: " + own_cmd + c.tool_says;
     if (c.cmd_says)
       EXPECT_EQ(r.err.rfind(std::string(c.cmd_says) + "__OLDWRK.DOC: ", 0), 0u) << r.err;
     else
-      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(r.err, tool_line);
+    EXPECT_EQ(r.err.substr(r.err.size() - std::min(r.err.size(), tool_line.size())), tool_line);
     EXPECT_EQ(left(), old_files);
     EXPECT_FALSE(exists(dir / "__OLDWRK.DOC"));
 
     RunResult k = check("*.TMP", c.faults);
     EXPECT_EQ(k.out, checker_failure("*.TMP"));
-    EXPECT_EQ(k.exit_status, 0);
+    EXPECT_EQ(k.exit_status, 1);
     EXPECT_FALSE(exists(dir / "__LSTWRK.DOC"));
   }
 }
@@ -75,13 +80,15 @@ TEST_F(ListingFault, DirectoryThatCannotBeReadGivesTheFailure) {
     SCOPED_TRACE(c.what);
     RunResult r = run_tool(purgeold2, {c.pathspec, "*", "30"}, c.faults);
     EXPECT_EQ(r.out, cleaner_failure("DIR /b " + c.pathspec + "\\* > __OLDWRK.DOC") + summary(0, 0, 0));
-    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.exit_status, 1);
     EXPECT_EQ(r.err.rfind("cmd: cannot read directory ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("\npurgeold2: "), std::string::npos) << r.err;
     EXPECT_FALSE(exists(dir / "__OLDWRK.DOC"));
 
     RunResult k = run_tool(datechk2, {c.pathspec, "*"}, c.faults);
     EXPECT_EQ(k.out, "Error opening \"DIR /b " + c.pathspec + "\\* > __LSTWRK.DOC\"\n" +
                          no_discrepancies + system_line());
+    EXPECT_EQ(k.exit_status, 1);
     EXPECT_FALSE(exists(dir / "__LSTWRK.DOC"));
   }
   chmod(d.c_str(), 0755);
@@ -131,7 +138,7 @@ TEST_F(ListingFault, ListingNameHoldingNoFileIsNeitherReadNorRemoved) {
     }
     RunResult r = clean("*.TMP");   // a FIFO opened for reading would wait for ever
     EXPECT_EQ(r.out, cleaner_failure(command("*.TMP")) + summary(0, 0, 0));
-    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.exit_status, 1);
     EXPECT_TRUE(exists(dir / "__OLDWRK.DOC")) << "only files are deleted";
     EXPECT_EQ(left(), old_files);
   }

@@ -43,8 +43,8 @@ TEST(MaxDays, Readings) {
 
 char command_buffer[command_buffer_size(cleaner_pattern_max)];
 
-const Listing listing = {"D\\", "*", "__OLDWRK.DOC", command_buffer, print_cleaner_failure,
-                         clean_entry};
+const Listing listing = {"purgeold2", "D\\", "*", "__OLDWRK.DOC", command_buffer,
+                         print_cleaner_failure, clean_entry};
 
 class PassTest : public ::testing::Test {
  protected:

@@ -38,3 +38,4 @@ APIRET DosDeleteEntry(HDIRECTORY, const char*) { std::abort(); }
 APIRET DosExitList(ULONG, PFNEXITLIST) { std::abort(); }
 APIRET DosScanEnv(const char*, const char**) { std::abort(); }
 APIRET DosQueryCommandInterpreter(char*, ULONG) { std::abort(); }
+APIRET DosQueryErrorText(APIRET, char*, ULONG) { std::abort(); }

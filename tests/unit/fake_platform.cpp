@@ -55,7 +55,14 @@ int platform_delete(const char* path) {
   return 0;
 }
 
-void platform_guard_listing_file(const char* path) {
+int platform_write_error(const char* bytes, unsigned count) {
+  state.error_output.append(bytes, count);
+  return 0;
+}
+
+const char* platform_failure_reason() { return state.failure_reason.c_str(); }
+
+void platform_guard_listing_file(const char* path, void (*)()) {
   state.guarded_listing_file = path != nullptr ? path : "";
 }
 

@@ -13,6 +13,8 @@
 
 struct FakePlatform {
   std::string output;                       // all that was written to standard output
+  std::string error_output;                 // and to standard error
+  std::string failure_reason;               // what platform_failure_reason answers
   std::vector<std::string> commands_run;
   int32_t command_result = 0;
   bool listing_opens = true;

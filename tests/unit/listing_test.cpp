@@ -27,12 +27,12 @@ void record_failure(const Listing&, const char* command) { failures.push_back(co
 
 char command_buffer[command_buffer_size(checker_pattern_max)];
 
-void run(const char* prefix, const char* pattern) {
+bool run(const char* prefix, const char* pattern) {
   entries.clear();
   failures.clear();
-  const Listing listing = {prefix, pattern, "__LSTWRK.DOC", command_buffer, record_failure,
-                           record_entry};
-  run_listing(listing);
+  const Listing listing = {"datechk2", prefix, pattern, "__LSTWRK.DOC", command_buffer,
+                           record_failure, record_entry};
+  return run_listing(listing);
 }
 
 class ListingTest : public ::testing::Test {
@@ -65,7 +65,9 @@ TEST_F(ListingTest, LongestCommandFitsTheBuffer) {
 TEST_F(ListingTest, RefusesChainPipeAndRedirection) {
   for (const char* pattern : {"a&b", "a|b", "a<b", "a>b"}) {
     reset_fake();
-    run("dir\\", pattern);
+    EXPECT_FALSE(run("dir\\", pattern));
+    EXPECT_EQ(fake().error_output,
+              "datechk2: listing command not run: the pathspec or the pattern holds & | < or >\n");
     EXPECT_TRUE(fake().commands_run.empty()) << pattern;
     EXPECT_EQ(failures, std::vector<std::string>{std::string("DIR /b dir\\") + pattern + " > __LSTWRK.DOC"});
     EXPECT_EQ(fake().deleted, std::vector<std::string>{"__LSTWRK.DOC"});
@@ -76,20 +78,25 @@ TEST_F(ListingTest, RefusesChainPipeAndRedirection) {
   EXPECT_EQ(failures.size(), 1u);
 }
 
+// The reason goes to standard error after the failure message, one line, its controls
+// shown as '?'; a platform that tells none gets a plain one.
 TEST_F(ListingTest, FailedCommandOrUnopenableFileGivesTheFailureAndStillDeletes) {
   for (int32_t result : {1, -1, 99}) {
     reset_fake();
     fake().command_result = result;
+    fake().failure_reason = "cmd ended with status 1\x1b[2J\n";
     fake().listing_bytes = "A.DOC\r\n";
-    run("x\\", "*");
+    EXPECT_FALSE(run("x\\", "*"));
     EXPECT_EQ(failures, std::vector<std::string>{"DIR /b x\\* > __LSTWRK.DOC"});
+    EXPECT_EQ(fake().error_output, "datechk2: cmd ended with status 1?[2J?\n");
     EXPECT_TRUE(entries.empty());
     EXPECT_EQ(fake().deleted, std::vector<std::string>{"__LSTWRK.DOC"});
   }
   reset_fake();
   fake().listing_opens = false;
-  run("x\\", "*");
+  EXPECT_FALSE(run("x\\", "*"));
   EXPECT_EQ(failures.size(), 1u);
+  EXPECT_EQ(fake().error_output, "datechk2: the listing failed\n");
   EXPECT_EQ(fake().deleted, std::vector<std::string>{"__LSTWRK.DOC"});
 }
 

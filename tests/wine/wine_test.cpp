@@ -132,6 +132,7 @@ TEST_F(WineTest, ReadOnlyFilesAndDirectoriesAreCountedAsDeletedAndKept) {
 // status 1 when nothing matches; an interpreter that cannot be started; a listing file that
 // another user planted, or that has a second name, which Wine's cmd.exe writes all the same
 // and the tool refuses to read.
+// Each ends with status 1 and a line on standard error that says why.
 TEST_F(WineTest, ListingThatFailsDeletesNothing) {
   add_file("OLD.LOG", now - 60 * day, now - 60 * day);
   const std::string listing = dir / "run/__OLDWRK.DOC";
@@ -164,6 +165,8 @@ TEST_F(WineTest, ListingThatFailsDeletesNothing) {
                       ? run_launched(cleaner_with_comspec(windows_path(dir / "run/notes.txt"), c.pattern))
                       : clean(c.pattern);
     EXPECT_EQ(r.out, cleaner_failure(listing_command(c.pattern)) + summary(0, 0, 0)) << c.what;
+    EXPECT_EQ(r.exit_status, 1) << c.what;
+    EXPECT_NE(r.err.find("purgeold2: "), std::string::npos) << c.what << ": " << r.err;
     EXPECT_EQ(left(), std::vector<std::string>{"OLD.LOG"}) << c.what;
     std::filesystem::remove(dir / "run/other");
   }

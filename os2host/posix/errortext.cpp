@@ -1,0 +1,14 @@
+// DosQueryErrorText: the words a Linux user knows for an error, strerror's.
+#include <stdio.h>
+#include <string.h>
+
+#include "hostpath.h"
+#include "os2.h"
+
+APIRET DosQueryErrorText(APIRET code, char* text, ULONG text_size) {
+  if (text == nullptr || text_size == 0) return ERROR_INVALID_PARAMETER;
+  const int error_number = host_errno_of(code);
+  if (error_number != 0) host_copy_cut(text, text_size, strerror(error_number));
+  else snprintf(text, text_size, "error %u", static_cast<unsigned>(code));
+  return NO_ERROR;
+}
