@@ -38,7 +38,11 @@ add_library(dos_runtime OBJECT ${dos_runtime_sources})
 # with the terminal rule that the frame's console is built with (DOS never asks for it).
 add_library(dos_frame OBJECT ${frame_common_sources} ${frame_dos_sources} ${os2names_terminal_sources})
 
+# On DOS a switch starts with '/' (frame/switches.h).
+set(dos_definitions DIRKEEP_VERSION="${PROJECT_VERSION}" SWITCH_MARKS="/")
+
 foreach(library dos_runtime dos_frame)
+  target_compile_definitions(${library} PRIVATE ${dos_definitions})
   target_compile_options(${library} PRIVATE ${dos_compile_flags} ${project_warnings})
   target_include_directories(${library} PRIVATE ${PROJECT_SOURCE_DIR}/frame ${dos_source_dir}
                              ${PROJECT_SOURCE_DIR}/os2names)
@@ -47,6 +51,7 @@ endforeach()
 # A .COM program of ours: its own sources over the runtime (and whatever objects follow).
 function(add_dos_program target file_name)
   add_executable(${target} ${ARGN} $<TARGET_OBJECTS:dos_runtime>)
+  target_compile_definitions(${target} PRIVATE ${dos_definitions})
   target_compile_options(${target} PRIVATE ${dos_compile_flags} ${project_warnings})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/frame ${dos_source_dir})
   target_link_options(${target} PRIVATE ${dos_link_flags})

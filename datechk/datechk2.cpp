@@ -23,6 +23,7 @@ char command_buffer[checker_command_size];
 int main(int argc, char** argv) {
   uint8_t version_major, version_minor;
   platform_query_version(&version_major, &version_minor);
+  answer_help_or_version_checker(argc, argv);
   if (argc != checker_argument_count) usage_checker();
   take_path_prefix(path_prefix, argv[1]);
   take_name_pattern(name_pattern, argv[2], checker_pattern_max);

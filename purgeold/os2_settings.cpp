@@ -5,9 +5,6 @@
 const char cleaner_program_word[] = "purgeold2";
 const char maxdays_leading_blanks[] = " \t\n\v\f\r";
 const char pattern_path_marks[] = "\\/";
-// CMD.EXE reads a '/' anywhere in DIR's argument as a switch; our cmd on a POSIX host
-// reads it as the separator it is there.
-const char pathspec_switch_marks[] = PATHSPEC_SWITCH_MARKS;
 
 // Our cmd lists by the OS/2 naming rules. A name it would not list is no name of this run's
 // listing: another writer's (two cleaners in one current directory share the listing

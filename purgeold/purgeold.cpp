@@ -9,6 +9,7 @@
 #include "pass.h"
 #include "platform.h"
 #include "settings.h"
+#include "switches.h"
 #include "text.h"
 
 namespace {
@@ -27,8 +28,16 @@ char command_buffer[cleaner_command_size];
 bool names_what_it_cleans(const char* pathspec, const char* filename) {
   const int pathspec_length = text_length(pathspec);
   return pathspec_length > 0 && pathspec_length <= path_prefix_max &&
-         !text_has_any(pathspec, pathspec_switch_marks) &&
+         !text_has_any(pathspec, switch_marks) &&
          text_length(filename) <= cleaner_pattern_max && !text_has_any(filename, pattern_path_marks);
+}
+
+// "--dry-run" before the three arguments asks for the preview; it is taken off them.
+bool take_dry_run(int* argc, char*** argv) {
+  if (*argc != cleaner_argument_count + 1 || !text_equal((*argv)[1], "--dry-run")) return false;
+  --*argc;
+  ++*argv;
+  return true;
 }
 
 // DIRKEEP_PREVIEW set to anything but "" or "0" asks for a preview.
@@ -47,6 +56,8 @@ void clean_listed_entry(const Listing& listing, const char* entry_name, bool nam
 }  // namespace
 
 int main(int argc, char** argv) {
+  answer_help_or_version_cleaner(argc, argv, cleaner_program_word);
+  const bool dry_run = take_dry_run(&argc, &argv);
   if (argc != cleaner_argument_count) usage_cleaner(cleaner_program_word);
   if (!names_what_it_cleans(argv[1], argv[2])) usage_cleaner(cleaner_program_word);
   take_path_prefix(path_prefix, argv[1]);
@@ -54,7 +65,7 @@ int main(int argc, char** argv) {
   int32_t maxdays;
   if (!convert_maxdays(argv[3], maxdays_leading_blanks, &maxdays)) usage_cleaner(cleaner_program_word);
   set_cutoff(maxdays, platform_current_calendar_seconds());
-  cleaner_preview = preview_requested();
+  cleaner_preview = dry_run || preview_requested();
 
   const Listing listing = {cleaner_program_word, path_prefix, name_pattern, "__OLDWRK.DOC",
                            command_buffer, print_cleaner_failure, clean_listed_entry};

@@ -1,12 +1,10 @@
-// What tells the cleaner's OS/2 build from its DOS build (os2_settings.cpp, dos_settings.cpp),
-// and the OS/2 build's hosts apart (PATHSPEC_SWITCH_MARKS, set by the build).
+// What tells the cleaner's OS/2 build from its DOS build (os2_settings.cpp, dos_settings.cpp).
 #ifndef PURGEOLD_SETTINGS_H
 #define PURGEOLD_SETTINGS_H
 
 extern const char cleaner_program_word[];    // in the usage banner's second line
 extern const char maxdays_leading_blanks[];  // passed over before maxdays' digits
 extern const char pattern_path_marks[];      // a name pattern holding one has a path part
-extern const char pathspec_switch_marks[];   // the interpreter's DIR reads one as a switch
 
 // Whether the build's interpreter lists entry_name for name_pattern.
 bool pattern_lists_name(const char* name_pattern, const char* entry_name);

@@ -89,6 +89,22 @@ TEST(DosUsage, PatternTooLongOrWithAPathIsAUsageError) {
                        {"DRIVE", " C:\\ C:*.DOC 30"}});
 }
 
+// /? as DOS programs take it, and --help, give the banner without beeps; --version the
+// version line; each ends with status 0 and runs nothing.
+TEST(DosUsage, HelpAndVersionAsTheOnlyArgumentEndWithStatus0) {
+  FakeInterpreterMachine dos({"SHELL.COM"});
+  dos.set("COMSPEC", "C:\\SHELL.COM");
+  const DosRuns runs = {{"SLASH", " /?"}, {"HELP", " --help"}, {"VERSION", " --version"}};
+  for (const auto& run : runs) dos.run("PURGEOLD.COM" + run.second, run.first);
+  ASSERT_NO_FATAL_FAILURE(dos.start());
+  const std::string help = expected_banner().substr(3);   // without the three beeps
+  EXPECT_EQ(dos.output("SLASH"), help);
+  EXPECT_EQ(dos.output("HELP"), help);
+  EXPECT_EQ(dos.output("VERSION"), crlf("purgeold (dirkeep) " + std::string(DIRKEEP_VERSION) + "\n"));
+  for (const auto& run : runs) EXPECT_EQ(dos.status(run.first), 0) << run.first;
+  EXPECT_FALSE(dos.exists("RAN.TXT")) << "nothing is run";
+}
+
 TEST(DosUsage, MaxdaysWithMinusSignOrNoDigitIsAUsageError) {
   DosRuns runs;
   for (const char* value : {"-5", "-0", "+", "X7", "\"  -7\""})

@@ -178,7 +178,8 @@ TEST_F(CleanerTest, ModelOfAWholeDirectory) {
 namespace {
 
 // A preview names, in listing order, exactly the files that a plain run then deletes, and
-// deletes nothing itself; its counts are the plain run's. Unset, empty or "0": no preview.
+// deletes nothing itself; its counts are the plain run's. --dry-run before the arguments
+// asks for it as DIRKEEP_PREVIEW does (which survives no sudo); unset, empty or "0": none.
 TEST_F(CleanerTest, PreviewNamesWhatAPlainRunThenDeletes) {
   const auto add_old_files = [this] {
     add_file("A_OLD.LOG", now - 60 * day, now - 60 * day);
@@ -195,11 +196,13 @@ TEST_F(CleanerTest, PreviewNamesWhatAPlainRunThenDeletes) {
                             "Would delete \"" + dir.path() + "/d\\C_OLD.LOG\"\n";
   const std::string note = "\nNo listed file was deleted: this run was a preview.\n";
   const RunOptions plain = options;
-  for (const char* value : {"1", "yes", "00"}) {
+  for (const char* value : {"1", "yes", "00", "--dry-run"}) {
     SCOPED_TRACE(value);
     options = plain;
-    options.set_env.push_back(std::string("DIRKEEP_PREVIEW=") + value);
-    RunResult r = clean("*.LOG", "30");
+    const bool dry_run = std::string(value) == "--dry-run";
+    if (!dry_run) options.set_env.push_back(std::string("DIRKEEP_PREVIEW=") + value);
+    RunResult r = dry_run ? run_program(purgeold2, {"--dry-run", dir / "d", "*.LOG", "30"}, options)
+                          : clean("*.LOG", "30");
     EXPECT_EQ(r.out, would + summary(5, 5, 4) + note);
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(left(), all);

@@ -16,6 +16,7 @@
 
 const std::string datechk2 = DATECHK2_PATH;
 const std::string purgeold2 = PURGEOLD2_PATH;
+const std::string dirkeep_version = DIRKEEP_VERSION;
 
 const std::string credit_lines =
     "Directory upkeep tools, console edition\n"
@@ -38,6 +39,9 @@ const std::string cleaner_banner =
     "                   * filename 12 characters maximum; wildcards permissible\n"
     "                   * maxdays 32767 days maximum\n"
     "                   * may be used with HPFS or FAT directories\n\n" + credit_lines;
+
+// The banner as --help prints it: without the three beeps.
+inline std::string help_text(const std::string& banner) { return banner.substr(3); }
 
 inline std::string summary(long requested, long accessed, long deleted) {
   return "\nSUMMATION:\n\n     " + std::to_string(requested) + " documents requested\n     " +

@@ -33,6 +33,14 @@ TEST(Banner, WrongArgumentCountOrACleanerRefusalGivesTheBannerAndStatus8) {
       {purgeold2, {"d", "SUB\\*.DOC", "7"}, cleaner_banner},
       {purgeold2, {"d", "SUB/*.DOC", "7"}, cleaner_banner},
       {purgeold2, {"d", "\\", "7"}, cleaner_banner},
+      {datechk2, {"/?"}, checker_banner},          // a path on this host, not a switch
+      {purgeold2, {"/?"}, cleaner_banner},
+      {datechk2, {"--help", "x", "y"}, checker_banner},
+      {purgeold2, {"--version", "x"}, cleaner_banner},
+      {purgeold2, {"--dry-run"}, cleaner_banner},
+      {purgeold2, {"--dry-run", "d", "*"}, cleaner_banner},
+      {purgeold2, {"--dry-run", "d", "*", "7", "x"}, cleaner_banner},
+      {purgeold2, {"--dry-run", "", "*", "7"}, cleaner_banner},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -41,6 +49,25 @@ TEST(Banner, WrongArgumentCountOrACleanerRefusalGivesTheBannerAndStatus8) {
     EXPECT_EQ(r.out, c.banner) << c.args.size() << " arguments";
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.exit_status, 8);
+    EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"fakecmd"}) << "nothing run or written";
+  }
+}
+
+// --help or --version as the only argument: the banner without beeps, or the version.
+TEST(Banner, HelpAndVersionAsTheOnlyArgumentEndWithStatus0) {
+  struct Case { const std::string& tool; const char* argument; std::string out; } cases[] = {
+      {datechk2, "--help", help_text(checker_banner)},
+      {purgeold2, "--help", help_text(cleaner_banner)},
+      {datechk2, "--version", "datechk2 (dirkeep) " + dirkeep_version + "\n"},
+      {purgeold2, "--version", "purgeold2 (dirkeep) " + dirkeep_version + "\n"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string comspec = write_fake_interpreter(dir);
+    RunResult r = run_program(c.tool, {c.argument}, in_dir(dir, comspec));
+    EXPECT_EQ(r.out, c.out) << c.argument;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"fakecmd"}) << "nothing run or written";
   }
 }

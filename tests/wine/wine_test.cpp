@@ -87,6 +87,23 @@ TEST_F(WineTest, WrongArgumentCountsAndASlashInThePathspecPrintTheUsageAndEndWit
   }
 }
 
+// --help, and /? as Windows programs take it, give the banner without beeps; --version the
+// version line. Each ends with status 0.
+TEST_F(WineTest, HelpAndVersionAsTheOnlyArgumentEndWithStatus0) {
+  struct Case { const std::string& program; const char* argument; std::string out; };
+  const Case cases[] = {{datechk2_exe, "--help", help_text(checker_banner)},
+                        {datechk2_exe, "/?", help_text(checker_banner)},
+                        {purgeold2_exe, "--help", help_text(cleaner_banner)},
+                        {purgeold2_exe, "/?", help_text(cleaner_banner)},
+                        {purgeold2_exe, "--version", "purgeold2 (dirkeep) " + dirkeep_version + "\n"},
+                        {datechk2_exe, "--version", "datechk2 (dirkeep) " + dirkeep_version + "\n"}};
+  for (const Case& c : cases) {
+    RunResult r = run_windows(c.program, {c.argument}, options);
+    EXPECT_EQ(r.out, c.out) << c.program << " " << c.argument;
+    EXPECT_EQ(r.exit_status, 0);
+  }
+}
+
 // Stamps are packed in the C runtime's zone and the frame converts them back in the same
 // zone: a file three hours either side of the cut-off is judged right in every zone, and the
 // stamps that a packed date cannot hold are held to its first and last moments. A file
