@@ -7,7 +7,11 @@ MINGW_CXX  := x86_64-w64-mingw32-g++
 PREFIX     ?= /usr/local
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all configure windows check deps test test-san install deb bench fuzz clean
+# CMake's own chatter goes to standard output, which is dropped; its notices, warnings
+# and errors (a DOS build not made, and why) go to standard error and are shown.
+CMAKE_QUIET := --log-level=NOTICE >/dev/null
+
+.PHONY: all configure windows check deps install deb bench fuzz clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -15,14 +19,14 @@ all: configure
 
 configure:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
-	  -DWINDOWS_PROGRAMS_DIR=$(abspath $(WIN_BUILD)) >/dev/null
+	  -DWINDOWS_PROGRAMS_DIR=$(abspath $(WIN_BUILD)) $(CMAKE_QUIET)
 
 # datechk2.exe and purgeold2.exe, cross-compiled by mingw-w64 in a CMake tree of their own,
 # when that compiler is there (make check installs it).
 windows:
 	@if command -v $(MINGW_CXX) >/dev/null 2>&1; then \
 	  cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake \
-	    -DCMAKE_BUILD_TYPE=Release >/dev/null && \
+	    -DCMAKE_BUILD_TYPE=Release $(CMAKE_QUIET) && \
 	  cmake --build $(WIN_BUILD) -j $(JOBS); \
 	else \
 	  echo "Windows programs not built: no $(MINGW_CXX) (Debian package g++-mingw-w64-x86-64)"; \
@@ -31,11 +35,12 @@ windows:
 deps:
 	scripts/install-deps
 
-# Every test, once on the release build and once more on a build under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Every test on the release build; then the host's own tests once more on a build under
+# AddressSanitizer and UndefinedBehaviorSanitizer (without the DOS, Wine and package
+# tests, which run no code of that build); then the fuzz targets over their corpus.
 check: deps all
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DDOS_BUILD=OFF >/dev/null
+	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DDOS_BUILD=OFF $(CMAKE_QUIET)
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
 	fuzz/run --check

@@ -4,11 +4,11 @@
 # linked by frame/dos/com.ld into a flat image at offset 100h.
 
 if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  message(STATUS "PURGEOLD.COM is built by g++ only; not built with ${CMAKE_CXX_COMPILER_ID}")
+  message(NOTICE "PURGEOLD.COM is built by g++ only; not built with ${CMAKE_CXX_COMPILER_ID}")
   return()
 endif()
 if(SANITIZE)
-  message(STATUS "PURGEOLD.COM is not built under the sanitizers")
+  message(NOTICE "PURGEOLD.COM is not built under the sanitizers")
   return()
 endif()
 
@@ -63,5 +63,7 @@ endfunction()
 add_dos_program(purgeold_com PURGEOLD ${purgeold_dos_sources} $<TARGET_OBJECTS:dos_frame>)
 target_include_directories(purgeold_com PRIVATE ${PROJECT_SOURCE_DIR}/purgeold)
 
-# Installed as a file to copy onto a DOS system, not as a program of this host.
+# Installed as a file to copy onto a DOS system, not as a program of this host; its page
+# says so, and how to run it in DOSBox.
 install(FILES $<TARGET_FILE:purgeold_com> DESTINATION ${CMAKE_INSTALL_DATADIR}/dirkeep)
+install(FILES ${PROJECT_SOURCE_DIR}/purgeold/purgeold.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
