@@ -187,6 +187,9 @@ TEST_F(WineTest, ListingThatFailsDeletesNothing) {
     EXPECT_EQ(left(), std::vector<std::string>{"OLD.LOG"}) << c.what;
     std::filesystem::remove(dir / "run/other");
   }
+  RunResult k = run_windows(datechk2_exe, {d(), "*.NONE"}, options);
+  EXPECT_EQ(k.exit_status, 1);
+  EXPECT_NE(k.err.find("datechk2: "), std::string::npos) << k.err;
 }
 
 // Wine's DIR, like Windows', matches a pattern against short names too: *.DOC lists x.docx
