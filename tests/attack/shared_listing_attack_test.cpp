@@ -6,12 +6,9 @@
 // of a root-only file reaches the output.
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "attack.h"
 #include "fault.h"
@@ -224,13 +221,6 @@ TEST_F(SharedCurrentDirectory, AnotherUsersFifoOrSocketAtTheListingNameIsReplace
   mkdir(d.c_str(), 0700);
   const std::string listing = shared + "/" + listing_name;
   const auto make_fifo = [](const std::string& path) { return mkfifo(path.c_str(), 0666) == 0; };
-  const auto make_socket = [](const std::string& path) {
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    return fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  };
   const struct {
     const char* what;
     std::function<bool(const std::string&)> make;

@@ -1,27 +1,14 @@
 // How the listing file replaces what stands at its name.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <string>
 
 #include "cmd_run.h"
 
 namespace {
-
-void make_socket(const std::string& path) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address = {};
-  address.sun_family = AF_UNIX;
-  ASSERT_LT(path.size(), sizeof address.sun_path);
-  std::strcpy(address.sun_path, path.c_str());
-  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  close(fd);
-}
 
 mode_t kind_of(const std::string& path) {
   struct stat entry;
@@ -86,7 +73,7 @@ TEST_F(OutputFileTest, ListingIsANewFileOnlyItsUserCanOpen) {
 // never opened (a FIFO without a reader would make the open wait). A directory stays.
 TEST_F(OutputFileTest, FifoOrSocketIsReplacedAndADirectoryRefused) {
   ASSERT_EQ(mkfifo((dir / "FIFO").c_str(), 0644), 0);
-  make_socket(dir / "SOCKET");
+  ASSERT_TRUE(make_socket(dir / "SOCKET"));
   for (const char* name : {"FIFO", "SOCKET"}) {
     SCOPED_TRACE(name);
     expect_success(list_into(name));

@@ -1,11 +1,8 @@
 // DosDelete, and reading and writing through handles, on real entries.
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -16,16 +13,6 @@
 #include "os2.h"
 
 namespace {
-
-void make_socket(const std::string& path) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address = {};
-  address.sun_family = AF_UNIX;
-  ASSERT_LT(path.size(), sizeof address.sun_path);
-  std::strcpy(address.sun_path, path.c_str());
-  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  close(fd);
-}
 
 struct DeleteCase {
   const char* what;
@@ -62,7 +49,7 @@ TEST(DosDelete, RemovesOneFileOrLinkAndNothingElse) {
        ERROR_ACCESS_DENIED, {"sub"}},
       {"FIFO", "fifo", [](const TempDir& d) { mkfifo((d / "fifo").c_str(), 0644); },
        ERROR_ACCESS_DENIED, {"fifo"}},
-      {"socket", "sock", [](const TempDir& d) { make_socket(d / "sock"); }, ERROR_ACCESS_DENIED,
+      {"socket", "sock", [](const TempDir& d) { ASSERT_TRUE(make_socket(d / "sock")); }, ERROR_ACCESS_DENIED,
        {"sock"}},
       {"read-only file", "ro",
        [](const TempDir& d) {

@@ -24,6 +24,10 @@ std::string read_file(const std::string& path);
 bool exists(const std::string& path);                  // the entry itself (lstat)
 std::vector<std::string> list_dir(const std::string& dir);   // sorted, without . and ..
 
+// A Unix socket bound at path, its descriptor closed: an entry of that kind, for the tests
+// of what the tools do with one. False when it cannot be made.
+bool make_socket(const std::string& path);
+
 // Sets access and modification times (seconds since the epoch) of the entry itself.
 void set_times(const std::string& path, time_t access, time_t modification);
 
