@@ -2,6 +2,7 @@
 
 #include "console.h"
 #include "checker_platform.h"
+#include "localtime.h"
 #include "platform.h"
 
 namespace {

@@ -28,7 +28,7 @@ void put_char(char c) {
   console_used = console_used + 1;
 }
 
-// Copies runs of bytes at a time, not a byte and a test of the room left each.
+// Copies the bytes a run at a time, with one test of the room left per run.
 void put_bytes(const char* bytes, unsigned count) {
   while (count > 0) {
     if (console_used == console_buffer_size) con_flush();

@@ -5,8 +5,8 @@
 
 #include "platform.h"
 
-// Bytes taken from the file at a time: 2,048 reads a listing of 100,000 names in a quarter
-// of the reads that 512 took, and the DOS build keeps its memory small.
+// Bytes taken from the file at a time: a listing of many names in few reads, in a block
+// that the DOS build's small memory holds.
 constexpr unsigned reader_block_size = 2048;
 
 struct LineReader {

@@ -1,6 +1,7 @@
-// Local time to calendar seconds under the build's time-zone rules: frame/os2/localtime.cpp
+// Local time and calendar seconds under the build's time-zone rules: frame/os2/localtime.cpp
 // (the C library's zone), frame/dos/localtime.cpp (TZ in POSIX form). The stamps and the
-// clock are put on one scale by it.
+// clock are put on one scale by local_to_calendar, and the checker prints its stamps back
+// through calendar_to_local under the same zone.
 #ifndef FRAME_LOCALTIME_H
 #define FRAME_LOCALTIME_H
 
@@ -11,5 +12,9 @@
 // Calendar seconds of the wall-clock time, or no_calendar_seconds where the build's rules
 // cannot express it.
 int32_t local_to_calendar(const LocalTime& local);
+
+// Calendar seconds back to local time, with the weekday; false for no_calendar_seconds and
+// for a moment before 1970 there. Only the OS/2 variant, which builds the checker, has it.
+bool calendar_to_local(int32_t calendar_seconds, LocalTime* local);
 
 #endif

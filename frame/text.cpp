@@ -49,15 +49,15 @@ bool text_equal(const char* a, const char* b) {
   return *a == *b;
 }
 
-bool text_holds(const char* set, char c) {
-  for (; *set != '\0'; ++set)
-    if (*set == c) return true;
+bool text_holds(const char* text, char c) {
+  for (; *text != '\0'; ++text)
+    if (*text == c) return true;
   return false;
 }
 
 bool text_has_any(const char* text, const char* set) {
   for (; *text != '\0'; ++text)
-    if (text_holds(set, *text)) return true;
+    if (text_holds(set, *text)) return true;   // the character is one of set's
   return false;
 }
 

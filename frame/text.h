@@ -20,8 +20,10 @@ void text_append_cut(char* dest, int dest_size, const char* source);
 void text_append_decimal(char* dest, int32_t value);
 
 bool text_equal(const char* a, const char* b);          // letter case significant
+
+// The searches take the text searched first, then what is looked for in it.
+bool text_holds(const char* text, char c);              // c is one of text's characters
 bool text_has_any(const char* text, const char* set);   // any character of set in text
-bool text_holds(const char* set, char c);               // c is one of set's characters
 const char* text_find_last(const char* text, char c);   // nullptr when absent
 
 #endif

@@ -10,7 +10,6 @@
 #include <string.h>
 #include <time.h>
 
-#include "checker_platform.h"
 #include "localtime.h"
 
 namespace {

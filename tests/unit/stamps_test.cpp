@@ -9,7 +9,6 @@
 
 #include "fake_os2.h"
 #include "files.h"
-#include "checker_platform.h"
 #include "localtime.h"
 #include "platform.h"
 
