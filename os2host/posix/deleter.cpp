@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <stdint.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -18,6 +19,8 @@ namespace {
 
 constexpr uint32_t ring_slots = 256;                 // removals that may wait at once
 constexpr uint32_t refill_slots = ring_slots / 2;    // freed before a caller at a full ring goes on
+constexpr uint32_t hold_from_waiting = 64;           // see hold_entry
+constexpr rlim_t descriptors_per_hold = 4;         // one hold for every four descriptors allowed
 constexpr uint32_t filter_slots = 1024;              // name hashes counted among those waiting
 constexpr size_t deleter_stack_size = 256 * 1024;
 static_assert((ring_slots & (ring_slots - 1)) == 0, "the counts wrap around onto the ring");
@@ -47,14 +50,21 @@ std::atomic<bool> deleter_idle{false};
 std::atomic<bool> caller_waiting{false};
 std::atomic<uint32_t> caller_target{0};
 
-// The caller's own: whether a deleter was started, and the waiting names counted by
-// hash, brought up to date with made before each look, so that a count of 0 shows at once
-// that a name waits for no removal.
+// The caller's own: whether a deleter was started; for each slot, its name's hash and the
+// descriptor that holds its entry (-1: none); the names waiting counted by hash, brought
+// up to date with made before each look, so that a count of 0 shows at once that a name
+// waits for no removal.
+struct HandedOver {
+  uint16_t hash;
+  int hold;
+};
 enum class Deleter { not_started, started, unavailable };
 Deleter deleter = Deleter::not_started;
+HandedOver handed[ring_slots];
 uint16_t waiting_by_hash[filter_slots];
-uint16_t slot_hash[ring_slots];
 uint32_t retired = 0;
+rlim_t holds_open = 0;
+rlim_t holds_max = 0;
 
 uint16_t name_hash(const char* name) {
   uint32_t hash = 2166136261u;   // FNV-1a
@@ -133,9 +143,37 @@ bool start_deleter() {
   return started;
 }
 
+// The kernel frees an unlinked file in the call that lets go of its last reference: with
+// none but the directory's, in the deleter's unlinkat, a third of its time there. While
+// the caller runs ahead (hold_from_waiting removals waiting), it holds the entry open
+// (O_PATH, no link followed) as it hands it over and closes it once the removal is made,
+// so the file is freed in time the caller would spend waiting. The share of entries held
+// follows from how far ahead the caller is, and so the two threads even out.
+int hold_entry(int directory, const char* name, uint32_t waiting) {
+  if (waiting < hold_from_waiting || holds_open >= holds_max) return -1;
+  const int hold = openat(directory, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (hold >= 0) ++holds_open;
+  return hold;
+}
+
+// A fourth of the descriptors the process may open, so that its own opens are never
+// refused for the holds' sake, and no more than the ring holds.
+rlim_t holds_allowed() {
+  rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
+  const rlim_t share = limit.rlim_cur == RLIM_INFINITY ? ring_slots : limit.rlim_cur / descriptors_per_hold;
+  return share < ring_slots ? share : ring_slots;
+}
+
 void retire_made() {
   const uint32_t now_made = made.load();
-  for (; retired != now_made; ++retired) --waiting_by_hash[slot_hash[retired % ring_slots]];
+  for (; retired != now_made; ++retired) {
+    const HandedOver& done = handed[retired % ring_slots];
+    --waiting_by_hash[done.hash];
+    if (done.hold < 0) continue;
+    close(done.hold);
+    --holds_open;
+  }
 }
 
 // Returns at once after a stop: a signal handler calls in here, and must never wait on a
@@ -155,7 +193,10 @@ void wait_until_made(uint32_t target) {
 
 bool host_queue_deletion(int directory, const char* name) {
   const size_t length = strlen(name);
-  if (deleter == Deleter::not_started) deleter = start_deleter() ? Deleter::started : Deleter::unavailable;
+  if (deleter == Deleter::not_started) {
+    deleter = start_deleter() ? Deleter::started : Deleter::unavailable;
+    holds_max = holds_allowed();
+  }
   if (deleter != Deleter::started || length >= sizeof ring[0].name) {
     host_finish_deletions();
     return false;
@@ -166,9 +207,10 @@ bool host_queue_deletion(int directory, const char* name) {
   Removal& slot = ring[next % ring_slots];
   slot.directory = directory;
   memcpy(slot.name, name, length + 1);
-  const uint16_t hash = name_hash(name);
-  slot_hash[next % ring_slots] = hash;
-  ++waiting_by_hash[hash];
+  HandedOver& own = handed[next % ring_slots];
+  own.hash = name_hash(name);
+  own.hold = hold_entry(directory, name, next - retired);
+  ++waiting_by_hash[own.hash];
   handed_over.store(next + 1);
   if (deleter_idle.load()) wake(&removal_handed_over);
   return true;
@@ -187,8 +229,12 @@ void host_await_deletion(const char* name) {
   }
 }
 
+// After a stop the held entries are left to the process's end: closing them would free
+// files in a signal handler's time.
 void host_finish_deletions() {
-  if (deleter == Deleter::started) wait_until_made(handed_over.load());
+  if (deleter != Deleter::started) return;
+  wait_until_made(handed_over.load());
+  if (!deletions_stopped()) retire_made();
 }
 
 void host_stop_deletions() {
