@@ -21,7 +21,7 @@ constexpr uint32_t ring_slots = 256;                 // removals that may wait a
 constexpr uint32_t refill_slots = ring_slots / 2;    // freed before a caller at a full ring goes on
 constexpr uint32_t hold_from_waiting = 64;           // see hold_entry
 constexpr rlim_t descriptors_per_hold = 4;         // one hold for every four descriptors allowed
-constexpr uint32_t filter_slots = 1024;              // name hashes counted among those waiting
+constexpr uint32_t filter_slots = 4096;              // name hashes counted among those waiting
 constexpr size_t deleter_stack_size = 256 * 1024;
 static_assert((ring_slots & (ring_slots - 1)) == 0, "the counts wrap around onto the ring");
 
@@ -55,7 +55,7 @@ std::atomic<uint32_t> caller_target{0};
 // up to date with made before each look, so that a count of 0 shows at once that a name
 // waits for no removal.
 struct HandedOver {
-  uint16_t hash;
+  uint32_t hash;
   int hold;
 };
 enum class Deleter { not_started, started, unavailable };
@@ -66,10 +66,10 @@ uint32_t retired = 0;
 rlim_t holds_open = 0;
 rlim_t holds_max = 0;
 
-uint16_t name_hash(const char* name) {
+uint32_t name_hash(const char* name) {
   uint32_t hash = 2166136261u;   // FNV-1a
   for (; *name != '\0'; ++name) hash = (hash ^ static_cast<unsigned char>(*name)) * 16777619u;
-  return static_cast<uint16_t>(hash % filter_slots);
+  return hash;
 }
 
 bool reached(uint32_t count, uint32_t target) {
@@ -169,7 +169,7 @@ void retire_made() {
   const uint32_t now_made = made.load();
   for (; retired != now_made; ++retired) {
     const HandedOver& done = handed[retired % ring_slots];
-    --waiting_by_hash[done.hash];
+    --waiting_by_hash[done.hash % filter_slots];
     if (done.hold < 0) continue;
     close(done.hold);
     --holds_open;
@@ -210,7 +210,7 @@ bool host_queue_deletion(int directory, const char* name) {
   HandedOver& own = handed[next % ring_slots];
   own.hash = name_hash(name);
   own.hold = hold_entry(directory, name, next - retired);
-  ++waiting_by_hash[own.hash];
+  ++waiting_by_hash[own.hash % filter_slots];
   handed_over.store(next + 1);
   if (deleter_idle.load()) wake(&removal_handed_over);
   return true;
@@ -219,10 +219,11 @@ bool host_queue_deletion(int directory, const char* name) {
 void host_await_deletion(const char* name) {
   if (deleter != Deleter::started) return;
   retire_made();
-  if (waiting_by_hash[name_hash(name)] == 0) return;
+  const uint32_t hash = name_hash(name);
+  if (waiting_by_hash[hash % filter_slots] == 0) return;
   for (uint32_t index = handed_over.load(); index != retired;) {   // the newest first
     --index;
-    if (strcmp(ring[index % ring_slots].name, name) == 0) {
+    if (handed[index % ring_slots].hash == hash && strcmp(ring[index % ring_slots].name, name) == 0) {
       wait_until_made(index + 1);
       return;
     }
