@@ -90,7 +90,7 @@ bool stamps_all_differ(const StampTriple& stamps) {
 // The checker keeps every entry name as the listing gave it, cut or not.
 void check_entry(const Listing& listing, const char* entry_name, bool) {
   StampTriple stamps;
-  if (platform_read_stamps(entry_name, form_full_path(listing, entry_name), &stamps) != 0) {
+  if (platform_read_stamps(listing.path_prefix, entry_name, &stamps) != 0) {
     con_printf("Cannot access information ...\n");
     return;
   }

@@ -56,12 +56,12 @@ const char* platform_failure_reason();
 enum class CtrlZRule { last_byte_only, anywhere };
 CtrlZRule platform_ctrl_z_rule();
 
-// One listed entry: entry_name in the held directory, or full_path (the path prefix and
-// the entry name) on a platform that holds none.
+// One listed entry: entry_name in the held directory, or, on a platform that holds none,
+// the path prefix and the entry name joined.
 // Its stamp triple, in calendar seconds; fails as a whole.
-int platform_read_stamps(const char* entry_name, const char* full_path, StampTriple* stamps);
+int platform_read_stamps(const char* path_prefix, const char* entry_name, StampTriple* stamps);
 // Deletes it. Callers do not examine the result.
-int platform_delete_entry(const char* entry_name, const char* full_path);
+int platform_delete_entry(const char* path_prefix, const char* entry_name);
 // Whether platform_delete_entry would remove the entry whose stamps were read last, as
 // they were read: a read-only file, a directory or another kind of entry stays.
 bool platform_would_delete();

@@ -1,5 +1,7 @@
 #include "wildcard.h"
 
+#include <string.h>
+
 #include "utf8.h"
 
 namespace {
@@ -12,6 +14,7 @@ unsigned char fold(char c) {
 // Bytes of the character at s: a well-formed UTF-8 sequence counts as one character,
 // any other byte as one character of its own.
 int character_length(const char* s) {
+  if (static_cast<unsigned char>(s[0]) < 0x80) return 1;   // ASCII, the common case
   uint32_t code_point;
   const int length = utf8_sequence(s, &code_point);
   return length > 0 ? length : 1;
@@ -40,6 +43,63 @@ bool same_character(const char* a, const char* b) {
   return true;
 }
 
+bool has_star(const char* pattern) {
+  for (; *pattern != '\0'; ++pattern)
+    if (*pattern == '*') return true;
+  return false;
+}
+
+int character_count(const char* s) {
+  int count = 0;
+  for (; *s != '\0'; s += character_length(s)) ++count;
+  return count;
+}
+
+// Takes one character of name for the pattern's character, '?' or the same one; false
+// when they do not match.
+bool take_character(const char** pattern, const char** name) {
+  if (**pattern == '?') {
+    ++*pattern;
+    *name += character_length(*name);
+    return true;
+  }
+  if (**pattern == '\0' || !same_character(*pattern, *name)) return false;
+  const int length = character_length(*name);
+  *pattern += length;
+  *name += length;
+  return true;
+}
+
+// A pattern without a star against the whole of name.
+bool matches_exactly(const char* pattern, const char* name) {
+  while (*name != '\0')
+    if (!take_character(&pattern, &name)) return false;
+  return *pattern == '\0';
+}
+
+// Where the last count characters of name begin, stepping back over ASCII bytes: each is a
+// character of its own, which no UTF-8 sequence before it reaches into. nullptr where a
+// byte outside ASCII comes first; name itself where name holds fewer characters.
+const char* start_of_ascii_tail(const char* name, int count) {
+  const char* start = name + strlen(name);
+  for (; count > 0 && start != name; --count, --start)
+    if (static_cast<unsigned char>(start[-1]) >= 0x80) return nullptr;
+  return count == 0 ? start : name;
+}
+
+// What follows the last star stands for as many characters as it holds, so the star takes
+// all of the name but those last ones: one place to try instead of every one.
+bool matches_after_last_star(const char* rest, const char* name) {
+  const int rest_characters = character_count(rest);
+  const char* tail = start_of_ascii_tail(name, rest_characters);
+  if (tail == nullptr) {
+    int name_characters = character_count(name);
+    if (name_characters < rest_characters) return false;
+    for (tail = name; name_characters > rest_characters; --name_characters) tail += character_length(tail);
+  }
+  return matches_exactly(rest, tail);
+}
+
 }  // namespace
 
 // Backtracks to the most recent '*' only: an earlier star never needs to take more,
@@ -49,22 +109,17 @@ bool wildcard_matches(const char* pattern, const char* name) {
   const char* resume_name = nullptr;
   while (*name != '\0') {
     if (*pattern == '*') {
-      resume_pattern = ++pattern;
-      resume_name = name;
-    } else if (*pattern == '?') {
       ++pattern;
-      name += character_length(name);
-    } else if (*pattern != '\0' && same_character(pattern, name)) {
-      const int length = character_length(name);
-      pattern += length;
-      name += length;
-    } else if (resume_pattern != nullptr) {
-      resume_name += character_length(resume_name);
-      pattern = resume_pattern;
-      name = resume_name;
-    } else {
-      return false;
+      if (!has_star(pattern)) return matches_after_last_star(pattern, name);
+      resume_pattern = pattern;
+      resume_name = name;
+      continue;
     }
+    if (take_character(&pattern, &name)) continue;
+    if (resume_pattern == nullptr) return false;
+    resume_name += character_length(resume_name);
+    pattern = resume_pattern;
+    name = resume_name;
   }
   return matches_empty_rest(pattern);
 }

@@ -36,18 +36,17 @@ void clean_entry(const Listing& listing, const char* entry_name, bool name_cut) 
   if (text_equal(entry_name, listing.listing_name)) return;
   if (entry_name[0] == '\0') return;
   ++cleaner_counts.requested;
-  const char* full_path = form_full_path(listing, entry_name);
   // A cut name names another file or none: it is never read, so never deleted.
   StampTriple stamps;
-  if (name_cut || platform_read_stamps(entry_name, full_path, &stamps) != 0) {
-    report_access_error(full_path);
+  if (name_cut || platform_read_stamps(listing.path_prefix, entry_name, &stamps) != 0) {
+    report_access_error(form_full_path(listing, entry_name));
     return;
   }
   ++cleaner_counts.accessed;
   if (!is_old(stamps)) return;
   ++cleaner_counts.deleted;
-  if (!cleaner_preview) platform_delete_entry(entry_name, full_path);
-  else if (platform_would_delete()) con_printf("Would delete \"%s\"\n", full_path);
+  if (!cleaner_preview) platform_delete_entry(listing.path_prefix, entry_name);
+  else if (platform_would_delete()) con_printf("Would delete \"%s\"\n", form_full_path(listing, entry_name));
 }
 
 void print_cleaner_failure(const Listing& listing, const char* command) {

@@ -70,10 +70,6 @@ const char* platform_failure_reason() { return ""; }
 void platform_guard_listing_file(const char*, void (*)()) {}
 void platform_hold_directory(const char*) {}
 
-int platform_delete_entry(const char*, const char* full_path) {
-  return dos_delete(full_path);
-}
-
 bool platform_environment_value(const char* name, char* value, int size) {
   return environment_value(name, value, size) >= 0;
 }

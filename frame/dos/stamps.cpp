@@ -1,4 +1,6 @@
-// A DOS directory entry keeps one stamp, the last write; it stands for all three.
+// A DOS directory entry keeps one stamp, the last write; it stands for all three. DOS
+// reads and deletes an entry by its full path: the path prefix and the entry name.
+#include "buffer_limits.h"
 #include "int21.h"
 #include "localtime.h"
 #include "platform.h"
@@ -17,6 +19,13 @@ constexpr uint8_t directory_attribute = 0x10;
 FindData find_data;
 bool last_read_deletable = false;   // of the entry whose stamps were read last
 char saved_directory[3 + current_directory_size];   // "X:\" and the drive's directory
+char entry_path[path_prefix_size + entry_name_max];
+
+const char* entry_path_of(const char* path_prefix, const char* entry_name) {
+  const int length = text_copy_cut(entry_path, path_prefix, path_prefix_size - 1);
+  text_copy_cut(entry_path + length, entry_name, entry_name_max);
+  return entry_path;
+}
 
 bool find_entry(const char* path, int32_t* stamp) {
   dos_set_dta(&find_data);
@@ -55,7 +64,12 @@ bool platform_would_delete() {
   return last_read_deletable;
 }
 
-int platform_read_stamps(const char*, const char* path, StampTriple* stamps) {
+int platform_delete_entry(const char* path_prefix, const char* entry_name) {
+  return dos_delete(entry_path_of(path_prefix, entry_name));
+}
+
+int platform_read_stamps(const char* path_prefix, const char* entry_name, StampTriple* stamps) {
+  const char* path = entry_path_of(path_prefix, entry_name);
   if (text_has_any(path, "?*")) return -1;
   int32_t stamp;
   last_read_deletable = false;

@@ -1,11 +1,10 @@
 // Local time and calendar seconds under the host's zone, through the C library's zone rules
 // (TZ, else the system zone), with the tools' own limits on top. The zone is the C library's
 // to take and keep: a program that changes TZ calls tzset, as for localtime_r itself.
-#include <stdlib.h>
 #include <time.h>
 
-#include "checker_platform.h"
 #include "localtime.h"
+#include "zone_memo.h"
 
 namespace {
 
@@ -14,7 +13,6 @@ constexpr int last_year = 2037;
 constexpr int64_t seconds_per_day = 86400;
 constexpr int64_t probe_distance = seconds_per_day;  // beyond any offset change's reach
 constexpr int recent_slots = 4;                      // wall-clock times remembered
-constexpr int zone_text_max = 128;                   // longer TZ texts are not remembered
 
 // Wall seconds: a wall-clock time read as if it were UTC, in seconds since 1970.
 int64_t wall_seconds_of(int year, int month, int day, int hours, int minutes, int seconds) {
@@ -78,65 +76,13 @@ int64_t instant_of_wall_clock(int64_t wall_seconds) {
 // The last few wall-clock times converted. Stamps repeat: an untouched file's three are one
 // moment, and the files of one copy or one unpacking share theirs. A conversion costs three
 // or four zone look-ups, a remembered one none.
-struct RecentInstants {
-  int64_t wall_seconds[recent_slots];
-  int64_t instants[recent_slots];
-  int used;
-  int next;   // the slot to take next: the oldest once all are used
-};
-
-RecentInstants recent;
-
-// The C library takes its zone from TZ (the system zone when it is unset), so the
-// remembered instants stand while TZ reads as it did when they were converted; a longer
-// text than zone_text_max is never remembered under.
-struct ZoneText {
-  bool set;
-  char text[zone_text_max];
-};
-
-ZoneText zone_of_recent;
-
-bool same_text(const char* kept, const char* text) {
-  for (int i = 0; i < zone_text_max; ++i) {
-    if (kept[i] != text[i]) return false;
-    if (text[i] == '\0') return true;
-  }
-  return false;
-}
-
-// Forgets the remembered instants when TZ has changed; false when none may be kept now.
-bool recent_instants_stand() {
-  const char* tz = getenv("TZ");
-  if (tz == nullptr ? !zone_of_recent.set : zone_of_recent.set && same_text(zone_of_recent.text, tz))
-    return true;
-  recent.used = 0;
-  recent.next = 0;
-  zone_of_recent.set = tz != nullptr;
-  zone_of_recent.text[0] = '\0';
-  if (tz == nullptr) return true;
-  int length = 0;
-  while (length < zone_text_max && tz[length] != '\0') ++length;
-  if (length == zone_text_max) {
-    zone_of_recent.set = false;   // matches no later reading of TZ, set or not
-    return false;
-  }
-  for (int i = 0; i <= length; ++i) zone_of_recent.text[i] = tz[i];
-  return true;
-}
+ZoneMemo<int64_t, recent_slots> recent;
 
 int64_t remembered_instant_of_wall_clock(int64_t wall_seconds) {
-  const bool keep = recent_instants_stand();
-  if (keep) {
-    for (int i = 0; i < recent.used; ++i)
-      if (recent.wall_seconds[i] == wall_seconds) return recent.instants[i];
-  }
-  const int64_t instant = instant_of_wall_clock(wall_seconds);
-  if (!keep) return instant;
-  recent.wall_seconds[recent.next] = wall_seconds;
-  recent.instants[recent.next] = instant;
-  recent.next = (recent.next + 1) % recent_slots;
-  if (recent.used < recent_slots) ++recent.used;
+  int64_t instant;
+  if (zone_memo_recall(&recent, wall_seconds, &instant)) return instant;
+  instant = instant_of_wall_clock(wall_seconds);
+  zone_memo_keep(&recent, wall_seconds, instant);
   return instant;
 }
 

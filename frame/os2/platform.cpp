@@ -171,7 +171,7 @@ void platform_hold_directory(const char* path_prefix) {
   if (DosOpenDirectory(path_prefix, &directory) == NO_ERROR) held_directory = directory;
 }
 
-int platform_delete_entry(const char* entry_name, const char*) {
+int platform_delete_entry(const char*, const char* entry_name) {
   if (held_directory == no_directory) return 1;
   return DosDeleteEntry(held_directory, entry_name) == NO_ERROR ? 0 : 1;
 }
@@ -219,7 +219,7 @@ CtrlZRule platform_ctrl_z_rule() {
 
 // Last write first and without fallback; the other two take its value where the volume
 // keeps no stamp of their own (FAT reports both as zero words).
-int platform_read_stamps(const char* entry_name, const char*, StampTriple* stamps) {
+int platform_read_stamps(const char*, const char* entry_name, StampTriple* stamps) {
   FILESTATUS3 info;
   if (held_directory == no_directory ||
       DosQueryEntryInfo(held_directory, entry_name, FIL_STANDARD, &info, sizeof info) != NO_ERROR)

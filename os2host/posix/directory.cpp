@@ -7,6 +7,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "deleter.h"
 #include "entries.h"
 #include "hostpath.h"
 #include "os2.h"
@@ -61,6 +62,7 @@ APIRET DosOpenDirectory(const char* path, HDIRECTORY* directory) {
 }
 
 APIRET DosCloseDirectory(HDIRECTORY directory) {
+  host_finish_deletions();   // they are made in the directory held
   if (last_entry.directory == directory) last_entry.known = false;
   return close(static_cast<int>(directory)) == 0 || errno == EINTR ? NO_ERROR : ERROR_INVALID_HANDLE;
 }
@@ -69,6 +71,7 @@ APIRET DosQueryEntryInfo(HDIRECTORY directory, const char* name, ULONG level, vo
                          ULONG buffer_size) {
   if (name == nullptr || !host_plain_name(name)) return ERROR_INVALID_NAME;
   last_entry.known = false;
+  host_await_deletion(name);   // a name listed twice is read after its deletion, as in turn
   mode_t mode = 0;
   const APIRET result =
       host_query_entry(static_cast<int>(directory), name, level, buffer, buffer_size, &mode);
@@ -76,9 +79,19 @@ APIRET DosQueryEntryInfo(HDIRECTORY directory, const char* name, ULONG level, vo
   return result;
 }
 
+// An entry whose record was just read is judged from it at once, and removed behind the
+// caller (deleter.h): the result of a deletion is the refusal or NO_ERROR. Any other is
+// judged from what stands at the name once the removals handed over are made.
 APIRET DosDeleteEntry(HDIRECTORY directory, const char* name) {
   if (name == nullptr || !host_plain_name(name)) return ERROR_INVALID_NAME;
+  const int fd = static_cast<int>(directory);
   const mode_t* known_mode = remembered_mode(directory, name);
   last_entry.known = false;
-  return host_delete_entry(static_cast<int>(directory), name, known_mode);
+  if (known_mode == nullptr) {
+    host_finish_deletions();
+    return host_delete_entry(fd, name, nullptr);
+  }
+  const APIRET refusal = host_deletion_refusal(*known_mode);
+  if (refusal != NO_ERROR) return refusal;
+  return host_queue_deletion(fd, name) ? NO_ERROR : host_delete_entry(fd, name, known_mode);
 }

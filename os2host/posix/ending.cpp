@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "deleter.h"
 #include "exit_list.h"
 #include "os2.h"
 
@@ -26,7 +27,10 @@ void run_exit_list(ULONG termination) {
 }
 
 // Everything here is safe in a signal handler: kill, waitpid, unlink, tcsetattr, raise.
+// No queued deletion is made after the signal; the exit list's own deletion then no longer
+// waits for them.
 void end_by_signal(int signal_number) {
+  host_stop_deletions();
   const pid_t child = static_cast<pid_t>(watched_child);
   if (child > 0) {
     kill(child, SIGKILL);
@@ -87,7 +91,8 @@ APIRET DosExitList(ULONG order, PFNEXITLIST routine) {
 }
 
 void DosExit(ULONG action, ULONG result) {
-  (void)action;   // one thread: ending the thread ends the process
+  (void)action;   // the tools' one thread: ending it ends the process
+  host_finish_deletions();   // a signal meanwhile still ends the run without the rest
   sigset_t previous;
   host_block_ending(&previous);
   run_exit_list(TC_EXIT);

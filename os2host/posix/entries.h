@@ -12,6 +12,10 @@
 APIRET host_query_entry(int directory, const char* host_path, ULONG level, void* buffer,
                         ULONG buffer_size, mode_t* mode);
 
+// DosDelete's refusals of an entry of this host type and permission bits: NO_ERROR when
+// it may be removed.
+APIRET host_deletion_refusal(mode_t mode);
+
 // DosDelete's refusals and removal; known_mode, when not nullptr, is the entry's mode as
 // just read, so that it is not looked at again.
 APIRET host_delete_entry(int directory, const char* host_path, const mode_t* known_mode);

@@ -74,14 +74,18 @@ APIRET DosDelete(const char* path) {
   return host_delete_entry(AT_FDCWD, host_path, nullptr);
 }
 
+APIRET host_deletion_refusal(mode_t mode) {
+  return deletable_kind(mode) && !read_only_file(mode) ? NO_ERROR : ERROR_ACCESS_DENIED;
+}
+
 // Never remove(3), and unlinkat without AT_REMOVEDIR: neither may take a directory.
 APIRET host_delete_entry(int directory, const char* host_path, const mode_t* known_mode) {
   struct stat status;
   if (known_mode != nullptr) status.st_mode = *known_mode;
   else if (fstatat(directory, host_path, &status, AT_SYMLINK_NOFOLLOW) != 0)
     return host_error_from_errno(errno, host_path);
-  if (!deletable_kind(status.st_mode) || read_only_file(status.st_mode))
-    return ERROR_ACCESS_DENIED;
+  const APIRET refusal = host_deletion_refusal(status.st_mode);
+  if (refusal != NO_ERROR) return refusal;
   if (unlinkat(directory, host_path, 0) != 0) return host_error_from_errno(errno, host_path);
   return NO_ERROR;
 }

@@ -10,15 +10,25 @@
 #include "hostpath.h"
 #include "os2.h"
 #include "record.h"
+#include "zone_memo.h"
 
 namespace {
 
+constexpr int recent_slots = 4;   // instants packed last, remembered
+
+// Stamps repeat from entry to entry: the files of one copy or one unpacking share theirs.
+ZoneMemo<PackedStamp, recent_slots> recent;
+
 // The instant as the host zone's wall clock.
 PackedStamp pack_local(int64_t seconds_since_epoch) {
+  PackedStamp packed;
+  if (zone_memo_recall(&recent, seconds_since_epoch, &packed)) return packed;
   const time_t instant = static_cast<time_t>(seconds_since_epoch);
   tm local;
   const bool known = localtime_r(&instant, &local) != nullptr;
-  return pack_local_time(known ? &local : nullptr, seconds_since_epoch < 0);
+  packed = pack_local_time(known ? &local : nullptr, seconds_since_epoch < 0);
+  zone_memo_keep(&recent, seconds_since_epoch, packed);
+  return packed;
 }
 
 ULONG attributes_of(mode_t mode) {

@@ -83,6 +83,25 @@ TEST_F(PathInfo, StampsPackAsLocalTimeHeldToThePackedRange) {
   }
 }
 
+// The same instant packed again after the program has changed its zone: the new zone's
+// wall clock, however recently the instant was packed under the old one.
+TEST_F(PathInfo, StampsFollowAChangeOfZone) {
+  const std::string file = dir_ / "f";
+  write_file(file, "");
+  set_times(file, utc(2010, 3, 4, 5, 6, 8), utc(2024, 7, 15, 10, 20, 30));
+  const struct {
+    const char* zone;
+    USHORT time;
+  } readings[] = {{test_zone, packed_time(12, 20, 30)},
+                  {"UTC0", packed_time(10, 20, 30)},
+                  {test_zone, packed_time(12, 20, 30)}};
+  for (const auto& reading : readings) {
+    setenv("TZ", reading.zone, 1);
+    tzset();
+    EXPECT_EQ(query(file).ftimeLastWrite, reading.time) << reading.zone;
+  }
+}
+
 TEST_F(PathInfo, CreationIsTheBirthTimeOrZero) {
   const time_t before = time(nullptr);
   const std::string file = dir_ / "born";

@@ -78,8 +78,8 @@ bool platform_environment_value(const char* name, char* value, int size) {
 }
 
 // The entries go by their full paths, as on a platform that holds no directory.
-int platform_delete_entry(const char*, const char* full_path) {
-  return platform_delete(full_path);
+int platform_delete_entry(const char* path_prefix, const char* entry_name) {
+  return platform_delete((std::string(path_prefix) + entry_name).c_str());
 }
 
 int32_t platform_run_listing_command(const char* command) {
@@ -89,7 +89,8 @@ int32_t platform_run_listing_command(const char* command) {
 
 CtrlZRule platform_ctrl_z_rule() { return state.ctrl_z; }
 
-int platform_read_stamps(const char*, const char* path, StampTriple* stamps) {
+int platform_read_stamps(const char* path_prefix, const char* entry_name, StampTriple* stamps) {
+  const std::string path = std::string(path_prefix) + entry_name;
   state.stamps_read.push_back(path);
   auto found = state.stamps.find(path);
   if (found == state.stamps.end()) return 1;

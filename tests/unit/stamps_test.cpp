@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <string>
@@ -34,7 +35,7 @@ int32_t utc_seconds(int year, int month, int day, int hours = 0, int minutes = 0
 // The entry X of a held directory.
 int read_entry(StampTriple* stamps) {
   platform_hold_directory("C:\\");
-  return platform_read_stamps("X", "C:\\X", stamps);
+  return platform_read_stamps("C:\\", "X", stamps);
 }
 
 StampTriple read_record(uint16_t cd, uint16_t ct, uint16_t ad, uint16_t at, uint16_t wd, uint16_t wt) {
@@ -113,6 +114,25 @@ TEST(LocalTime, NormalisesMonthAndDayAndKeepsTheYearRange) {
   EXPECT_EQ(local_to_calendar({1970, 1, 1, 1, 0, 0, 0}), 0);
 }
 
+
+// The same wall-clock time converted again just after TZ has changed, by setenv or by a
+// write into the text of an entry that putenv placed: the new zone's instant each time.
+TEST(LocalTime, RememberedInstantsFollowTZ) {
+  const LocalTime noon{2020, 6, 1, 12, 0, 0, 0};
+  const int32_t noon_utc = utc_seconds(2020, 6, 1, 12), noon_est = utc_seconds(2020, 6, 1, 17);
+  use_zone("UTC0");
+  EXPECT_EQ(local_to_calendar(noon), noon_utc);
+  use_zone("EST5");
+  EXPECT_EQ(local_to_calendar(noon), noon_est);
+  static char placed[] = "TZ=UTC0";
+  putenv(placed);
+  tzset();
+  EXPECT_EQ(local_to_calendar(noon), noon_utc);
+  memcpy(placed + 3, "EST5", 5);
+  tzset();
+  EXPECT_EQ(local_to_calendar(noon), noon_est);
+  use_zone("UTC0");   // setenv: the environment no longer holds placed
+}
 TEST(LocalTime, RoundTripForEveryMonth) {
   for (const char* zone : {"UTC0", "EST5EDT,M3.2.0,M11.1.0", "CET-1CEST,M3.5.0,M10.5.0/3", "NZST-12NZDT,M9.5.0,M4.1.0/3"}) {
     use_zone(zone);

@@ -1,0 +1,248 @@
+// The deletion queue: a fixed ring of names that the process's own thread (the caller)
+// fills and one deleter thread empties, an unlinkat per name, in the order handed over.
+// The caller waits only when the ring is full, for a name still in it, or for all of it.
+#include "deleter.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <pthread.h>
+#include <signal.h>
+#include <stdint.h>
+#include <string.h>
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+
+namespace {
+
+constexpr uint32_t ring_slots = 256;                 // removals that may wait at once
+constexpr uint32_t refill_slots = ring_slots / 2;    // freed before a caller at a full ring goes on
+constexpr uint32_t hold_from_waiting = 64;           // see hold_entry
+constexpr rlim_t descriptors_per_hold = 4;         // one hold for every four descriptors allowed
+constexpr uint32_t filter_slots = 4096;              // name hashes counted among those waiting
+constexpr size_t deleter_stack_size = 256 * 1024;
+static_assert((ring_slots & (ring_slots - 1)) == 0, "the counts wrap around onto the ring");
+
+struct Removal {
+  int directory;
+  char name[NAME_MAX + 1];
+};
+
+// Removals handed over and made since the start; a slot is the caller's to fill again once
+// its removal is made. The counts wrap around together.
+Removal ring[ring_slots];
+std::atomic<uint32_t> handed_over{0};
+std::atomic<uint32_t> made{0};
+
+// The deleter makes an unlinkat only from ready; a stop asked for while one is under way
+// (stopping) is answered, once it is made, by stopped.
+enum DeleterState : int { ready, unlinking, stopping, stopped };
+std::atomic<int> deleter_state{ready};
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler changes the state");
+
+// Sleeping and waking; the flags spare a wake-up call when nobody sleeps.
+pthread_mutex_t wake_lock = PTHREAD_MUTEX_INITIALIZER;
+pthread_cond_t removal_handed_over = PTHREAD_COND_INITIALIZER;
+pthread_cond_t removal_made = PTHREAD_COND_INITIALIZER;
+std::atomic<bool> deleter_idle{false};
+std::atomic<bool> caller_waiting{false};
+std::atomic<uint32_t> caller_target{0};
+
+// The caller's own: whether a deleter was started; for each slot, its name's hash and the
+// descriptor that holds its entry (-1: none); the names waiting counted by hash, brought
+// up to date with made before each look, so that a count of 0 shows at once that a name
+// waits for no removal.
+struct HandedOver {
+  uint32_t hash;
+  int hold;
+};
+enum class Deleter { not_started, started, unavailable };
+Deleter deleter = Deleter::not_started;
+HandedOver handed[ring_slots];
+uint16_t waiting_by_hash[filter_slots];
+uint32_t retired = 0;
+rlim_t holds_open = 0;
+rlim_t holds_max = 0;
+
+uint32_t name_hash(const char* name) {
+  uint32_t hash = 2166136261u;   // FNV-1a
+  for (; *name != '\0'; ++name) hash = (hash ^ static_cast<unsigned char>(*name)) * 16777619u;
+  return hash;
+}
+
+bool reached(uint32_t count, uint32_t target) {
+  return static_cast<int32_t>(count - target) >= 0;
+}
+
+bool deletions_stopped() {
+  return deleter_state.load() >= stopping;
+}
+
+bool begin_unlink() {
+  int expected = ready;
+  return deleter_state.compare_exchange_strong(expected, unlinking);
+}
+
+bool end_unlink() {
+  int expected = unlinking;
+  if (deleter_state.compare_exchange_strong(expected, ready)) return true;
+  deleter_state.store(stopped);   // a stop has waited for this one
+  return false;
+}
+
+void wake(pthread_cond_t* condition) {
+  pthread_mutex_lock(&wake_lock);
+  pthread_cond_signal(condition);
+  pthread_mutex_unlock(&wake_lock);
+}
+
+void wait_for_work(uint32_t next) {
+  pthread_mutex_lock(&wake_lock);
+  deleter_idle.store(true);
+  while (handed_over.load() == next) pthread_cond_wait(&removal_handed_over, &wake_lock);
+  deleter_idle.store(false);
+  pthread_mutex_unlock(&wake_lock);
+}
+
+// Every flag and count is stored before the other side's is read (sequentially consistent
+// atomics), and each side checks again under wake_lock: no wake-up is lost.
+void* run_deleter(void*) {
+  uint32_t next = made.load();
+  for (;;) {
+    if (handed_over.load() == next) {
+      wait_for_work(next);
+      continue;
+    }
+    const Removal& removal = ring[next % ring_slots];
+    if (!begin_unlink()) return nullptr;
+    unlinkat(removal.directory, removal.name, 0);   // its result is nobody's to see
+    if (!end_unlink()) return nullptr;
+    made.store(++next);
+    if (caller_waiting.load() && reached(next, caller_target.load())) wake(&removal_made);
+  }
+}
+
+// All signals blocked, so that a signal that ends the process is handled by the caller's
+// thread, where the stop is made.
+bool start_deleter() {
+  sigset_t all, caller_mask;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &caller_mask);
+  pthread_attr_t attributes;
+  bool started = pthread_attr_init(&attributes) == 0;
+  if (started) {
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    pthread_attr_setstacksize(&attributes, deleter_stack_size);
+    pthread_t thread;
+    started = pthread_create(&thread, &attributes, run_deleter, nullptr) == 0;
+    pthread_attr_destroy(&attributes);
+  }
+  pthread_sigmask(SIG_SETMASK, &caller_mask, nullptr);
+  return started;
+}
+
+// The kernel frees an unlinked file in the call that lets go of its last reference: with
+// none but the directory's, in the deleter's unlinkat, a third of its time there. While
+// the caller runs ahead (hold_from_waiting removals waiting), it holds the entry open
+// (O_PATH, no link followed) as it hands it over and closes it once the removal is made,
+// so the file is freed in time the caller would spend waiting. The share of entries held
+// follows from how far ahead the caller is, and so the two threads even out.
+int hold_entry(int directory, const char* name, uint32_t waiting) {
+  if (waiting < hold_from_waiting || holds_open >= holds_max) return -1;
+  const int hold = openat(directory, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (hold >= 0) ++holds_open;
+  return hold;
+}
+
+// A fourth of the descriptors the process may open, so that its own opens are never
+// refused for the holds' sake, and no more than the ring holds.
+rlim_t holds_allowed() {
+  rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
+  const rlim_t share = limit.rlim_cur == RLIM_INFINITY ? ring_slots : limit.rlim_cur / descriptors_per_hold;
+  return share < ring_slots ? share : ring_slots;
+}
+
+void retire_made() {
+  const uint32_t now_made = made.load();
+  for (; retired != now_made; ++retired) {
+    const HandedOver& done = handed[retired % ring_slots];
+    --waiting_by_hash[done.hash % filter_slots];
+    if (done.hold < 0) continue;
+    close(done.hold);
+    --holds_open;
+  }
+}
+
+// Returns at once after a stop: a signal handler calls in here, and must never wait on a
+// lock that the thread it interrupted may hold.
+void wait_until_made(uint32_t target) {
+  if (deletions_stopped() || reached(made.load(), target)) return;
+  pthread_mutex_lock(&wake_lock);
+  caller_target.store(target);
+  caller_waiting.store(true);
+  while (!reached(made.load(), target) && !deletions_stopped())
+    pthread_cond_wait(&removal_made, &wake_lock);
+  caller_waiting.store(false);
+  pthread_mutex_unlock(&wake_lock);
+}
+
+}  // namespace
+
+bool host_queue_deletion(int directory, const char* name) {
+  const size_t length = strlen(name);
+  if (deleter == Deleter::not_started) {
+    deleter = start_deleter() ? Deleter::started : Deleter::unavailable;
+    holds_max = holds_allowed();
+  }
+  if (deleter != Deleter::started || length >= sizeof ring[0].name) {
+    host_finish_deletions();
+    return false;
+  }
+  const uint32_t next = handed_over.load();
+  if (next - made.load() >= ring_slots) wait_until_made(next - (ring_slots - refill_slots));
+  retire_made();
+  Removal& slot = ring[next % ring_slots];
+  slot.directory = directory;
+  memcpy(slot.name, name, length + 1);
+  HandedOver& own = handed[next % ring_slots];
+  own.hash = name_hash(name);
+  own.hold = hold_entry(directory, name, next - retired);
+  ++waiting_by_hash[own.hash % filter_slots];
+  handed_over.store(next + 1);
+  if (deleter_idle.load()) wake(&removal_handed_over);
+  return true;
+}
+
+void host_await_deletion(const char* name) {
+  if (deleter != Deleter::started) return;
+  retire_made();
+  const uint32_t hash = name_hash(name);
+  if (waiting_by_hash[hash % filter_slots] == 0) return;
+  for (uint32_t index = handed_over.load(); index != retired;) {   // the newest first
+    --index;
+    if (handed[index % ring_slots].hash == hash && strcmp(ring[index % ring_slots].name, name) == 0) {
+      wait_until_made(index + 1);
+      return;
+    }
+  }
+}
+
+// After a stop the held entries are left to the process's end: closing them would free
+// files in a signal handler's time.
+void host_finish_deletions() {
+  if (deleter != Deleter::started) return;
+  wait_until_made(handed_over.load());
+  if (!deletions_stopped()) retire_made();
+}
+
+void host_stop_deletions() {
+  int seen = deleter_state.load();
+  while (seen == ready || seen == unlinking) {
+    if (deleter_state.compare_exchange_weak(seen, seen == ready ? stopped : stopping)) break;
+  }
+  const timespec pause = {0, 1000 * 1000};
+  while (deleter_state.load() == stopping) nanosleep(&pause, nullptr);
+}

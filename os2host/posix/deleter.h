@@ -1,0 +1,25 @@
+// Deletions made behind the caller. An entry of a held directory that DosDeleteEntry has
+// judged deletable is handed to one thread of the host, which removes the entries in the
+// order they were handed over while the caller goes on reading the next ones. The thread
+// starts with the first deletion, so a process that deletes nothing stays single-threaded.
+// Every routine but host_stop_deletions is called from the process's own thread only.
+#ifndef OS2HOST_DELETER_H
+#define OS2HOST_DELETER_H
+
+// Hands over the removal of name in directory (a plain name, no link followed, never a
+// directory); false when it cannot be (the name does not fit, or no thread could be
+// started): the caller removes the entry itself, as nothing is waiting before it.
+bool host_queue_deletion(int directory, const char* name);
+
+// Returns once a removal of name that was handed over is made; at once when none waits.
+void host_await_deletion(const char* name);
+
+// Returns once every removal handed over is made.
+void host_finish_deletions();
+
+// From a signal handler that ends the process: no removal starts from now on, one under
+// way is waited out, those still waiting are left undone. The routines above then return
+// at once. Safe in a signal handler: atomic operations and nanosleep only.
+void host_stop_deletions();
+
+#endif
