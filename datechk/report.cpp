@@ -90,7 +90,8 @@ bool stamps_all_differ(const StampTriple& stamps) {
 // The checker keeps every entry name as the listing gave it, cut or not.
 void check_entry(const Listing& listing, const char* entry_name, bool) {
   StampTriple stamps;
-  if (platform_read_stamps(listing.path_prefix, entry_name, &stamps) != 0) {
+  bool deletable;   // the checker deletes nothing
+  if (platform_read_stamps(listing.path_prefix, entry_name, &stamps, &deletable) != 0) {
     con_printf("Cannot access information ...\n");
     return;
   }

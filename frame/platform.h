@@ -58,13 +58,13 @@ CtrlZRule platform_ctrl_z_rule();
 
 // One listed entry: entry_name in the held directory, or, on a platform that holds none,
 // the path prefix and the entry name joined.
-// Its stamp triple, in calendar seconds; fails as a whole.
-int platform_read_stamps(const char* path_prefix, const char* entry_name, StampTriple* stamps);
+// Its stamp triple, in calendar seconds, and whether platform_delete_entry would remove it
+// as it was read (a read-only file, a directory or another kind of entry stays); fails as
+// a whole.
+int platform_read_stamps(const char* path_prefix, const char* entry_name, StampTriple* stamps,
+                         bool* deletable);
 // Deletes it. Callers do not examine the result.
 int platform_delete_entry(const char* path_prefix, const char* entry_name);
-// Whether platform_delete_entry would remove the entry whose stamps were read last, as
-// they were read: a read-only file, a directory or another kind of entry stays.
-bool platform_would_delete();
 
 // The value of an environment variable, cut to size - 1 characters and terminated; false
 // (value empty) when it is not set.

@@ -32,13 +32,15 @@ void set_cutoff(int32_t maxdays, int32_t now_seconds) {
   cutoff_seconds = now_even - static_cast<int64_t>(maxdays) * seconds_per_day;
 }
 
-void clean_entry(const Listing& listing, const char* entry_name, bool name_cut) {
+void clean_entry(const Listing& listing, const char* entry_name, bool name_not_taken) {
   if (text_equal(entry_name, listing.listing_name)) return;
   if (entry_name[0] == '\0') return;
   ++cleaner_counts.requested;
-  // A cut name names another file or none: it is never read, so never deleted.
+  // A name not taken names another file or none: it is never read, so never deleted.
   StampTriple stamps;
-  if (name_cut || platform_read_stamps(listing.path_prefix, entry_name, &stamps) != 0) {
+  bool deletable;
+  if (name_not_taken ||
+      platform_read_stamps(listing.path_prefix, entry_name, &stamps, &deletable) != 0) {
     report_access_error(form_full_path(listing, entry_name));
     return;
   }
@@ -46,7 +48,7 @@ void clean_entry(const Listing& listing, const char* entry_name, bool name_cut) 
   if (!is_old(stamps)) return;
   ++cleaner_counts.deleted;
   if (!cleaner_preview) platform_delete_entry(listing.path_prefix, entry_name);
-  else if (platform_would_delete()) con_printf("Would delete \"%s\"\n", form_full_path(listing, entry_name));
+  else if (deletable) con_printf("Would delete \"%s\"\n", form_full_path(listing, entry_name));
 }
 
 void print_cleaner_failure(const Listing& listing, const char* command) {

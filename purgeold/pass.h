@@ -23,7 +23,9 @@ extern bool cleaner_preview;
 // to an even second, less maxdays whole days, exact in 64 bits (it may lie before 1970).
 void set_cutoff(int32_t maxdays, int32_t now_seconds);
 
-void clean_entry(const Listing& listing, const char* entry_name, bool name_cut);
+// name_not_taken: the name was cut, or is no name that the build's interpreter lists for
+// the pattern (settings.h): it is an access error, never read or deleted.
+void clean_entry(const Listing& listing, const char* entry_name, bool name_not_taken);
 void print_cleaner_failure(const Listing& listing, const char* command);
 // The three counts; in a preview, then the line that says no listed file was deleted.
 void print_summary();

@@ -47,8 +47,8 @@ bool preview_requested() {
   return value[0] != '\0' && !text_equal(value, "0");
 }
 
-// A name is this run's own only when the build's interpreter lists it for the name
-// pattern; any other is treated as a cut name, never read or deleted.
+// A name is taken only whole, and only when the build's interpreter lists it for the name
+// pattern: any other is no name of this run's listing.
 void clean_listed_entry(const Listing& listing, const char* entry_name, bool name_cut) {
   clean_entry(listing, entry_name, name_cut || !pattern_lists_name(listing.name_pattern, entry_name));
 }

@@ -17,7 +17,6 @@ constexpr uint8_t read_only_attribute = 0x01;
 constexpr uint8_t directory_attribute = 0x10;
 
 FindData find_data;
-bool last_read_deletable = false;   // of the entry whose stamps were read last
 char saved_directory[3 + current_directory_size];   // "X:\" and the drive's directory
 char entry_path[path_prefix_size + entry_name_max];
 
@@ -59,22 +58,19 @@ bool is_directory(const char* path) {
 
 }  // namespace
 
-// DOS's delete-file service refuses a read-only file and a directory.
-bool platform_would_delete() {
-  return last_read_deletable;
-}
-
 int platform_delete_entry(const char* path_prefix, const char* entry_name) {
   return dos_delete(entry_path_of(path_prefix, entry_name));
 }
 
-int platform_read_stamps(const char* path_prefix, const char* entry_name, StampTriple* stamps) {
+// DOS's delete-file service refuses a read-only file and a directory.
+int platform_read_stamps(const char* path_prefix, const char* entry_name, StampTriple* stamps,
+                         bool* deletable) {
   const char* path = entry_path_of(path_prefix, entry_name);
   if (text_has_any(path, "?*")) return -1;
   int32_t stamp;
-  last_read_deletable = false;
+  *deletable = false;
   if (find_entry(path, &stamp)) {
-    last_read_deletable = (find_data.attributes & (read_only_attribute | directory_attribute)) == 0;
+    *deletable = (find_data.attributes & (read_only_attribute | directory_attribute)) == 0;
   } else {
     if (!is_directory(path)) return -1;
     stamp = local_to_calendar(unpack_stamp(root_packed_date, root_packed_time));

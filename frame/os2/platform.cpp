@@ -18,7 +18,6 @@ constexpr char own_interpreter_name[] = "cmd.exe";   // the program name our cmd
 
 constexpr HDIRECTORY no_directory = 0xFFFFFFFFu;
 HDIRECTORY held_directory = no_directory;
-bool last_read_deletable = false;   // of the entry whose stamps were read last
 const char* guarded_listing_file = nullptr;
 void (*guarded_write_out)() = nullptr;
 
@@ -176,10 +175,6 @@ int platform_delete_entry(const char*, const char* entry_name) {
   return DosDeleteEntry(held_directory, entry_name) == NO_ERROR ? 0 : 1;
 }
 
-bool platform_would_delete() {
-  return last_read_deletable;
-}
-
 bool platform_environment_value(const char* name, char* value, int size) {
   const char* found = nullptr;
   const bool set = DosScanEnv(name, &found) == NO_ERROR;
@@ -219,12 +214,13 @@ CtrlZRule platform_ctrl_z_rule() {
 
 // Last write first and without fallback; the other two take its value where the volume
 // keeps no stamp of their own (FAT reports both as zero words).
-int platform_read_stamps(const char*, const char* entry_name, StampTriple* stamps) {
+int platform_read_stamps(const char*, const char* entry_name, StampTriple* stamps,
+                         bool* deletable) {
   FILESTATUS3 info;
   if (held_directory == no_directory ||
       DosQueryEntryInfo(held_directory, entry_name, FIL_STANDARD, &info, sizeof info) != NO_ERROR)
     return 1;
-  last_read_deletable = (info.attrFile & (FILE_DIRECTORY | FILE_READONLY | FILE_SYSTEM)) == 0;
+  *deletable = (info.attrFile & (FILE_DIRECTORY | FILE_READONLY | FILE_SYSTEM)) == 0;
   const int32_t last_write = convert_stamp(info.fdateLastWrite, info.ftimeLastWrite, 0);
   stamps->last_write = last_write;
   // Words equal to the last write's give its value, fallback or not: an untouched file's

@@ -68,7 +68,6 @@ void platform_guard_listing_file(const char* path, void (*)()) {
 
 void platform_hold_directory(const char* path_prefix) { state.held_directory = path_prefix; }
 
-bool platform_would_delete() { return state.would_delete; }
 
 bool platform_environment_value(const char* name, char* value, int size) {
   const auto found = state.environment.find(name);
@@ -89,12 +88,14 @@ int32_t platform_run_listing_command(const char* command) {
 
 CtrlZRule platform_ctrl_z_rule() { return state.ctrl_z; }
 
-int platform_read_stamps(const char* path_prefix, const char* entry_name, StampTriple* stamps) {
+int platform_read_stamps(const char* path_prefix, const char* entry_name, StampTriple* stamps,
+                         bool* deletable) {
   const std::string path = std::string(path_prefix) + entry_name;
   state.stamps_read.push_back(path);
   auto found = state.stamps.find(path);
   if (found == state.stamps.end()) return 1;
   *stamps = found->second;
+  *deletable = state.deletable;
   return 0;
 }
 

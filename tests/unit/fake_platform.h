@@ -29,7 +29,7 @@ struct FakePlatform {
   bool listing_closed = false;
   std::string held_directory;               // the last path prefix held
   std::string guarded_listing_file;         // empty when none is guarded
-  bool would_delete = true;                 // what platform_would_delete answers
+  bool deletable = true;                    // what a stamp read tells of the entry
   std::map<std::string, std::string> environment;
 };
 

@@ -35,7 +35,8 @@ int32_t utc_seconds(int year, int month, int day, int hours = 0, int minutes = 0
 // The entry X of a held directory.
 int read_entry(StampTriple* stamps) {
   platform_hold_directory("C:\\");
-  return platform_read_stamps("C:\\", "X", stamps);
+  bool deletable;
+  return platform_read_stamps("C:\\", "X", stamps, &deletable);
 }
 
 StampTriple read_record(uint16_t cd, uint16_t ct, uint16_t ad, uint16_t at, uint16_t wd, uint16_t wt) {
