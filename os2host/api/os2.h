@@ -16,24 +16,27 @@ typedef uint8_t  UCHAR;
 typedef uint32_t HFILE;
 typedef uint16_t HKBD;
 
-// Return codes.
-constexpr APIRET NO_ERROR                = 0;
-constexpr APIRET ERROR_FILE_NOT_FOUND    = 2;
-constexpr APIRET ERROR_PATH_NOT_FOUND    = 3;
-constexpr APIRET ERROR_ACCESS_DENIED     = 5;
-constexpr APIRET ERROR_INVALID_HANDLE    = 6;
-constexpr APIRET ERROR_NOT_ENOUGH_MEMORY = 8;
-constexpr APIRET ERROR_BAD_FORMAT        = 11;
-constexpr APIRET ERROR_INVALID_DRIVE     = 15;
-constexpr APIRET ERROR_WRITE_FAULT       = 29;
-constexpr APIRET ERROR_READ_FAULT        = 30;
-constexpr APIRET ERROR_INVALID_PARAMETER = 87;
-constexpr APIRET ERROR_INTERRUPT         = 95;
-constexpr APIRET ERROR_BUFFER_OVERFLOW   = 111;
-constexpr APIRET ERROR_INVALID_LEVEL     = 124;
-constexpr APIRET ERROR_INVALID_NAME      = 123;
-constexpr APIRET ERROR_KBD_NO_DEVICE     = 376;
-constexpr APIRET ERROR_ENVVAR_NOT_FOUND  = 203;
+// Return codes: every one that a service of this layer returns.
+constexpr APIRET NO_ERROR                   = 0;
+constexpr APIRET ERROR_FILE_NOT_FOUND       = 2;
+constexpr APIRET ERROR_PATH_NOT_FOUND       = 3;
+constexpr APIRET ERROR_TOO_MANY_OPEN_FILES  = 4;
+constexpr APIRET ERROR_ACCESS_DENIED        = 5;
+constexpr APIRET ERROR_INVALID_HANDLE       = 6;
+constexpr APIRET ERROR_NOT_ENOUGH_MEMORY    = 8;
+constexpr APIRET ERROR_BAD_FORMAT           = 11;
+constexpr APIRET ERROR_INVALID_DRIVE        = 15;
+constexpr APIRET ERROR_WRITE_FAULT          = 29;
+constexpr APIRET ERROR_READ_FAULT           = 30;
+constexpr APIRET ERROR_INVALID_PARAMETER    = 87;
+constexpr APIRET ERROR_INTERRUPT            = 95;
+constexpr APIRET ERROR_BUFFER_OVERFLOW      = 111;
+constexpr APIRET ERROR_INVALID_NAME         = 123;
+constexpr APIRET ERROR_INVALID_LEVEL        = 124;
+constexpr APIRET ERROR_WAIT_NO_CHILDREN     = 128;
+constexpr APIRET ERROR_ENVVAR_NOT_FOUND     = 203;
+constexpr APIRET ERROR_FILENAME_EXCED_RANGE = 206;
+constexpr APIRET ERROR_KBD_NO_DEVICE        = 376;
 
 // DosQueryPathInfo information level and its record.
 constexpr ULONG FIL_STANDARD = 1;

@@ -45,6 +45,13 @@ void end_by_signal(int signal_number) {
 
 }  // namespace
 
+void host_take_process_policy() {
+  static bool taken = false;
+  if (taken) return;
+  taken = true;
+  signal(SIGPIPE, SIG_IGN);
+}
+
 void host_guard_ending() {
   if (guarded) return;
   guarded = true;

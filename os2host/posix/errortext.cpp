@@ -1,5 +1,4 @@
 // DosQueryErrorText: the words a Linux user knows for an error, strerror's.
-#include <stdio.h>
 #include <string.h>
 
 #include "hostpath.h"
@@ -9,6 +8,6 @@ APIRET DosQueryErrorText(APIRET code, char* text, ULONG text_size) {
   if (text == nullptr || text_size == 0) return ERROR_INVALID_PARAMETER;
   const int error_number = host_errno_of(code);
   if (error_number != 0) host_copy_cut(text, text_size, strerror(error_number));
-  else snprintf(text, text_size, "error %u", static_cast<unsigned>(code));
+  else host_code_text(code, text, text_size);
   return NO_ERROR;
 }

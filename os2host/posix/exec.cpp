@@ -21,8 +21,6 @@ constexpr size_t first_word_max = 256;
 // An environment block handed over explicitly: "NAME=value\0...\0\0".
 constexpr size_t child_env_max = 512;
 
-constexpr APIRET ERROR_WAIT_NO_CHILDREN = 128;
-
 struct ChildArguments {
   char first_word[first_word_max];
   char* argv[child_argv_max];
@@ -116,10 +114,8 @@ int spawn_watched(pid_t* child, const char* host_program, char* const* argv, cha
 
 APIRET DosExecPgm(char* fail_name, LONG fail_name_size, ULONG flags, const char* args,
                   const char* env, RESULTCODES* result, const char* program) {
-  if (fail_name_size > 0 && fail_name != nullptr) fail_name[0] = '\0';
-  else fail_name_size = 0;
-  if (program == nullptr || result == nullptr || flags != EXEC_SYNC)
-    return ERROR_INVALID_PARAMETER;
+  const APIRET request = check_exec_request(fail_name, &fail_name_size, flags, result, program);
+  if (request != NO_ERROR) return request;
 
   ChildArguments child_arguments;
   const APIRET split = split_arguments(args, program, &child_arguments);

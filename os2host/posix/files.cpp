@@ -1,28 +1,18 @@
-// Deleting one file, reading an existing file, writing a handle. An HFILE is the host's
-// file descriptor.
+// Reading an existing file, writing and closing a handle, and what a handle stands for:
+// DosOpen, DosRead, DosWrite, DosClose, DosQueryHType. An HFILE is the host's file
+// descriptor.
 #include <errno.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "entries.h"
+#include "ending.h"
 #include "hostpath.h"
-#include "os2.h"
 
 namespace {
 
 constexpr ULONG file_existed = 1;              // DosOpen's action for an opened file
 constexpr ULONG transfer_max = 0x7FFFF000u;    // the most one read or write moves on Linux
-
-bool deletable_kind(mode_t mode) {
-  return S_ISREG(mode) || S_ISLNK(mode);
-}
-
-// OS/2 keeps a read-only attribute that refuses deletion; the owner's write bit stands for it.
-bool read_only_file(mode_t mode) {
-  return S_ISREG(mode) && (mode & S_IWUSR) == 0;
-}
 
 int descriptor_of(HFILE handle) {
   return static_cast<int>(handle);
@@ -56,49 +46,13 @@ APIRET open_own_file_read_only(const char* host_path, int* descriptor) {
   return NO_ERROR;
 }
 
-// On OS/2 a write to a pipe whose reader has gone fails like any failed write; here it
-// would end the process by SIGPIPE, part-way through a pass. The process ignores it from
-// its start (DosExecPgm gives a child the default back).
-__attribute__((constructor)) void writes_to_closed_pipes_fail() {
-  signal(SIGPIPE, SIG_IGN);
-}
-
 }  // namespace
 
-APIRET DosDelete(const char* path) {
-  if (path == nullptr) return ERROR_INVALID_PARAMETER;
-  if (host_path_has_wildcard(path)) return ERROR_INVALID_NAME;
-  char host_path[host_path_max];
-  const APIRET translated = host_path_from_os2(path, host_path, sizeof host_path);
-  if (translated != NO_ERROR) return translated;
-  return host_delete_entry(AT_FDCWD, host_path, nullptr);
-}
-
-APIRET host_deletion_refusal(mode_t mode) {
-  return deletable_kind(mode) && !read_only_file(mode) ? NO_ERROR : ERROR_ACCESS_DENIED;
-}
-
-// Never remove(3), and unlinkat without AT_REMOVEDIR: neither may take a directory.
-APIRET host_delete_entry(int directory, const char* host_path, const mode_t* known_mode) {
-  struct stat status;
-  if (known_mode != nullptr) status.st_mode = *known_mode;
-  else if (fstatat(directory, host_path, &status, AT_SYMLINK_NOFOLLOW) != 0)
-    return host_error_from_errno(errno, host_path);
-  const APIRET refusal = host_deletion_refusal(status.st_mode);
-  if (refusal != NO_ERROR) return refusal;
-  if (unlinkat(directory, host_path, 0) != 0) return host_error_from_errno(errno, host_path);
-  return NO_ERROR;
-}
-
-APIRET DosOpen(const char* path, HFILE* handle, ULONG* action, ULONG size, ULONG attribute,
-               ULONG open_flags, ULONG open_mode, void* extended_attributes) {
-  (void)size;                  // these matter only when a file is created
-  (void)attribute;
-  (void)extended_attributes;
-  if (path == nullptr || handle == nullptr) return ERROR_INVALID_PARAMETER;
-  const APIRET request = check_read_only_open(open_flags, open_mode);
+// The size, the attribute and the extended attributes matter only when a file is created.
+APIRET DosOpen(const char* path, HFILE* handle, ULONG* action, ULONG, ULONG, ULONG open_flags,
+               ULONG open_mode, void*) {
+  const APIRET request = check_open_request(path, handle, open_flags, open_mode);
   if (request != NO_ERROR) return request;
-  if (host_path_has_wildcard(path)) return ERROR_INVALID_NAME;
 
   char host_path[host_path_max];
   const APIRET translated = host_path_from_os2(path, host_path, sizeof host_path);
@@ -125,6 +79,7 @@ APIRET DosRead(HFILE handle, void* buffer, ULONG count, ULONG* actual) {
 }
 
 APIRET DosWrite(HFILE handle, const void* buffer, ULONG count, ULONG* actual) {
+  host_take_process_policy();   // a write to a closed pipe fails rather than ends the run
   if ((buffer == nullptr && count != 0) || actual == nullptr) return ERROR_INVALID_PARAMETER;
   *actual = 0;
   const char* bytes = static_cast<const char*>(buffer);

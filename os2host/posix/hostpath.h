@@ -9,10 +9,6 @@
 #include "os2.h"
 #include "requests.h"
 
-// The OS/2 code for a name too long for the file system; os2.h lists only what the
-// tools themselves test for.
-constexpr APIRET ERROR_FILENAME_EXCED_RANGE = 206;
-
 // The largest host path, terminator included, that the services build.
 constexpr size_t host_path_max = PATH_MAX;
 

@@ -2,7 +2,6 @@
 // executable, ../libexec/dirkeep/cmd, which the build tree lays out as an install does.
 // Nothing beside the executable (a bin directory is on PATH, anyone's program may lie
 // there), in the current directory or along PATH is ever taken.
-#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,10 +45,4 @@ APIRET DosQueryCommandInterpreter(char* path, ULONG path_size) {
   if (strlen(found) >= path_size) return there ? ERROR_BUFFER_OVERFLOW : ERROR_FILE_NOT_FOUND;
   memcpy(path, found, strlen(found) + 1);
   return there ? NO_ERROR : ERROR_FILE_NOT_FOUND;
-}
-
-APIRET DosScanEnv(const char* name, const char** value) {
-  if (name == nullptr || value == nullptr) return ERROR_INVALID_PARAMETER;
-  *value = getenv(name);
-  return *value != nullptr ? NO_ERROR : ERROR_ENVVAR_NOT_FOUND;
 }

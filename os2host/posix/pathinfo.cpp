@@ -1,12 +1,13 @@
-// DosQueryPathInfo, FIL_STANDARD only: the three stamps, sizes and attributes of the
-// entry itself, a symbolic link included (it is never followed).
+// DosQueryPathInfo and DosQueryEntryInfo, FIL_STANDARD only: the three stamps, sizes and
+// attributes of the entry itself, a symbolic link included (it is never followed).
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <time.h>
 
-#include "entries.h"
+#include "delete.h"
+#include "deleter.h"
 #include "hostpath.h"
 #include "os2.h"
 #include "record.h"
@@ -55,19 +56,9 @@ void fill_standard(const struct statx& status, FILESTATUS3* record) {
   record->attrFile = attributes_of(status.stx_mode);
 }
 
-APIRET check_request(ULONG level, const void* buffer, ULONG buffer_size) {
-  if (level != FIL_STANDARD) return ERROR_INVALID_LEVEL;
-  if (buffer == nullptr) return ERROR_INVALID_PARAMETER;
-  if (buffer_size < sizeof(FILESTATUS3)) return ERROR_BUFFER_OVERFLOW;
-  return NO_ERROR;
-}
-
-}  // namespace
-
-APIRET host_query_entry(int directory, const char* host_path, ULONG level, void* buffer,
-                        ULONG buffer_size, mode_t* mode) {
-  const APIRET request = check_request(level, buffer, buffer_size);
-  if (request != NO_ERROR) return request;
+// The record of the entry at host_path in directory (AT_FDCWD for a plain path); mode, when
+// not nullptr, gets its type and permission bits.
+APIRET query_entry(int directory, const char* host_path, void* buffer, mode_t* mode) {
   struct statx status;
   const unsigned int wanted = STATX_TYPE | STATX_MODE | STATX_ATIME | STATX_MTIME |
                               STATX_BTIME | STATX_SIZE | STATX_BLOCKS;
@@ -80,12 +71,29 @@ APIRET host_query_entry(int directory, const char* host_path, ULONG level, void*
   return NO_ERROR;
 }
 
-APIRET DosQueryPathInfo(const char* path, ULONG level, void* buffer, ULONG buffer_size) {
-  if (path == nullptr) return ERROR_INVALID_PARAMETER;
-  if (host_path_has_wildcard(path)) return ERROR_INVALID_NAME;
+}  // namespace
 
+APIRET DosQueryPathInfo(const char* path, ULONG level, void* buffer, ULONG buffer_size) {
+  APIRET request = check_info_request(level, buffer, buffer_size);
+  if (request == NO_ERROR) request = check_entry_path(path);
+  if (request != NO_ERROR) return request;
   char host_path[host_path_max];
   const APIRET translated = host_path_from_os2(path, host_path, sizeof host_path);
   if (translated != NO_ERROR) return translated;
-  return host_query_entry(AT_FDCWD, host_path, level, buffer, buffer_size, nullptr);
+  return query_entry(AT_FDCWD, host_path, buffer, nullptr);
+}
+
+// A name listed twice is read after its deletion, as in turn; the record read is
+// remembered for the deletion that may follow (delete.h).
+APIRET DosQueryEntryInfo(HDIRECTORY directory, const char* name, ULONG level, void* buffer,
+                         ULONG buffer_size) {
+  const APIRET request = check_info_request(level, buffer, buffer_size);
+  if (request != NO_ERROR) return request;
+  if (name == nullptr || !host_plain_name(name)) return ERROR_INVALID_NAME;
+  host_forget_entry();
+  host_await_deletion(name);
+  mode_t mode = 0;
+  const APIRET result = query_entry(static_cast<int>(directory), name, buffer, &mode);
+  if (result == NO_ERROR) host_remember_entry(directory, name, mode);
+  return result;
 }

@@ -2,8 +2,8 @@
 #include <string.h>
 #include <sys/utsname.h>
 
-#include "kernel_release.h"
-#include "os2.h"
+#include "requests.h"
+#include "sysinfo.h"
 
 namespace {
 
@@ -31,10 +31,9 @@ void parse_kernel_release(const char* release, ULONG* major, ULONG* minor) {
 }
 
 APIRET DosQuerySysInfo(ULONG first, ULONG last, void* buffer, ULONG buffer_size) {
-  if (buffer == nullptr || first > last || first < QSV_VERSION_MAJOR || last > QSV_VERSION_MINOR)
-    return ERROR_INVALID_PARAMETER;
-  const ULONG count = last - first + 1;
-  if (buffer_size < count * sizeof(ULONG)) return ERROR_BUFFER_OVERFLOW;
+  ULONG count = 0;
+  const APIRET request = check_sysinfo_request(first, last, buffer, buffer_size, &count);
+  if (request != NO_ERROR) return request;
 
   utsname host;
   if (uname(&host) != 0) return ERROR_INVALID_PARAMETER;

@@ -1,4 +1,6 @@
-// What the OS/2 services check and do alike on every host, whatever the host does after.
+// What the OS/2 services check and do alike on every host, whatever the host does after:
+// each service checks its request here first, in one order on every host (the request's
+// pointers and words, then the path or name), so that a bad call is answered alike.
 #ifndef OS2HOST_REQUESTS_H
 #define OS2HOST_REQUESTS_H
 
@@ -12,6 +14,12 @@ inline bool host_path_has_wildcard(const char* os2_path) {
   return strpbrk(os2_path, "*?") != nullptr;
 }
 
+// A path where one entry is meant: there, and without wildcards.
+inline APIRET check_entry_path(const char* os2_path) {
+  if (os2_path == nullptr) return ERROR_INVALID_PARAMETER;
+  return host_path_has_wildcard(os2_path) ? ERROR_INVALID_NAME : NO_ERROR;
+}
+
 // Copies text into a buffer of buffer_size, cut to fit and always terminated (nothing
 // happens for a size of 0).
 inline void host_copy_cut(char* buffer, size_t buffer_size, const char* text) {
@@ -22,14 +30,57 @@ inline void host_copy_cut(char* buffer, size_t buffer_size, const char* text) {
   buffer[length] = '\0';
 }
 
+// "error N", for a code that the host has no words for; no formatting library is needed.
+inline void host_code_text(APIRET code, char* text, size_t text_size) {
+  char digits[16];
+  size_t at = sizeof digits;
+  digits[--at] = '\0';
+  do {
+    digits[--at] = static_cast<char>('0' + code % 10);
+    code /= 10;
+  } while (code != 0);
+  host_copy_cut(text, text_size, "error ");
+  const size_t used = strlen(text);
+  if (used < text_size) host_copy_cut(text + used, text_size - used, digits + at);
+}
+
+// DosQueryPathInfo's and DosQueryEntryInfo's record: FIL_STANDARD into a buffer that holds it.
+inline APIRET check_info_request(ULONG level, const void* buffer, ULONG buffer_size) {
+  if (level != FIL_STANDARD) return ERROR_INVALID_LEVEL;
+  if (buffer == nullptr) return ERROR_INVALID_PARAMETER;
+  if (buffer_size < sizeof(FILESTATUS3)) return ERROR_BUFFER_OVERFLOW;
+  return NO_ERROR;
+}
+
+// DosQuerySysInfo for the version numbers only; *count is how many are asked for.
+inline APIRET check_sysinfo_request(ULONG first, ULONG last, const void* buffer,
+                                    ULONG buffer_size, ULONG* count) {
+  if (buffer == nullptr || first > last || first < QSV_VERSION_MAJOR || last > QSV_VERSION_MINOR)
+    return ERROR_INVALID_PARAMETER;
+  *count = last - first + 1;
+  return buffer_size < *count * sizeof(ULONG) ? ERROR_BUFFER_OVERFLOW : NO_ERROR;
+}
+
 // DosOpen as the tools use it: an existing file, read-only. Creating or replacing a file,
 // or writing one, is no service of this layer's.
-inline APIRET check_read_only_open(ULONG open_flags, ULONG open_mode) {
+inline APIRET check_open_request(const char* path, const HFILE* handle, ULONG open_flags,
+                                 ULONG open_mode) {
   constexpr ULONG open_action_mask = 0x00FF;   // the if-exists and if-new nibbles
   constexpr ULONG open_access_mask = 0x0007;   // OPEN_ACCESS_* in the mode word
+  if (path == nullptr || handle == nullptr) return ERROR_INVALID_PARAMETER;
   if ((open_flags & open_action_mask) != (OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW))
     return ERROR_INVALID_PARAMETER;
   if ((open_mode & open_access_mask) != OPEN_ACCESS_READONLY) return ERROR_INVALID_PARAMETER;
+  return check_entry_path(path);
+}
+
+// DosExecPgm, synchronous only. fail_name is emptied first; *fail_name_size becomes 0
+// where there is no buffer to name a failing program in.
+inline APIRET check_exec_request(char* fail_name, LONG* fail_name_size, ULONG flags,
+                                 const RESULTCODES* result, const char* program) {
+  if (*fail_name_size > 0 && fail_name != nullptr) fail_name[0] = '\0';
+  else *fail_name_size = 0;
+  if (program == nullptr || result == nullptr || flags != EXEC_SYNC) return ERROR_INVALID_PARAMETER;
   return NO_ERROR;
 }
 

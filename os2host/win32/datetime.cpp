@@ -2,7 +2,8 @@
 // which the stamps are packed and the frame converts.
 #include <time.h>
 
-#include "host.h"
+#include "ending.h"
+#include "hostpath.h"
 
 namespace {
 

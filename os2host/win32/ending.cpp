@@ -7,8 +7,8 @@
 
 #include <atomic>
 
+#include "ending.h"
 #include "exit_list.h"
-#include "host.h"
 
 namespace {
 
@@ -65,7 +65,15 @@ void host_guard_ending() {
   SetConsoleCtrlHandler(end_by_console_event, TRUE);
 }
 
-void host_stop_if_ending() {
+void host_take_process_policy() {
+  static bool taken = false;
+  if (taken) return;
+  taken = true;
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+}
+
+void host_begin_service() {
+  host_take_process_policy();
   if (!ending) return;
   if (ending_thread == GetCurrentThreadId()) return;
   for (;;) Sleep(INFINITE);
@@ -75,7 +83,7 @@ void host_begin_start() {
   AcquireSRWLockExclusive(&ending_lock);
   if (ending) {
     ReleaseSRWLockExclusive(&ending_lock);
-    host_stop_if_ending();
+    host_begin_service();
   }
 }
 

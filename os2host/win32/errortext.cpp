@@ -1,16 +1,15 @@
 // DosQueryErrorText: the system's own message for an error. The layer's codes are the
 // Win32 error codes of the same meaning, so the system's message table has them.
-#include <stdio.h>
 #include <string.h>
 
-#include "host.h"
+#include "hostpath.h"
 
 APIRET DosQueryErrorText(APIRET code, char* text, ULONG text_size) {
   if (text == nullptr || text_size == 0) return ERROR_INVALID_PARAMETER;
   const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                                       nullptr, code, 0, text, text_size, nullptr);
   if (length == 0) {
-    snprintf(text, text_size, "error %lu", static_cast<unsigned long>(code));
+    host_code_text(code, text, text_size);
     return NO_ERROR;
   }
   size_t end = strlen(text);   // the message ends its line: one line is wanted here

@@ -4,7 +4,8 @@
 // a blank, a blank, and the argument string ("/c DIR /b SPEC > FILE" for the tools).
 #include <string.h>
 
-#include "host.h"
+#include "ending.h"
+#include "hostpath.h"
 
 namespace {
 
@@ -126,10 +127,9 @@ void copy_standard_handles(StandardCopies* copies, STARTUPINFOW* startup) {
 
 APIRET DosExecPgm(char* fail_name, LONG fail_name_size, ULONG flags, const char* args,
                   const char* env, RESULTCODES* result, const char* program) {
-  if (fail_name_size > 0 && fail_name != nullptr) fail_name[0] = '\0';
-  else fail_name_size = 0;
-  if (program == nullptr || result == nullptr || flags != EXEC_SYNC)
-    return ERROR_INVALID_PARAMETER;
+  host_begin_service();
+  const APIRET request = check_exec_request(fail_name, &fail_name_size, flags, result, program);
+  if (request != NO_ERROR) return request;
 
   wchar_t application[host_path_max];
   APIRET prepared = host_wide_path(program, application, host_path_max);
@@ -157,7 +157,7 @@ APIRET DosExecPgm(char* fail_name, LONG fail_name_size, ULONG flags, const char*
 
   WaitForSingleObject(started.hProcess, INFINITE);
   host_forget_child();
-  host_stop_if_ending();
+  host_begin_service();
   DWORD code = 0;
   const bool known = GetExitCodeProcess(started.hProcess, &code) != 0;
   CloseHandle(started.hProcess);

@@ -1,5 +1,8 @@
-// Holding a directory, reading an existing file, writing and closing a handle.
-#include "host.h"
+// Reading an existing file, writing and closing a handle, and what a handle stands for:
+// DosOpen, DosRead, DosWrite, DosClose, DosQueryHType.
+#include "ending.h"
+#include "handles.h"
+#include "hostpath.h"
 
 namespace {
 
@@ -66,61 +69,15 @@ APIRET io_error(DWORD error, APIRET fault) {
   return error == ERROR_INVALID_HANDLE ? ERROR_INVALID_HANDLE : fault;
 }
 
-// A drive without its medium fails like a missing file, as under OS/2's DosError(FERR_
-// DISABLEHARDERR), instead of holding the run at a message box that a batch run never
-// answers. The programs it starts inherit the mode.
-__attribute__((constructor)) void hard_errors_fail() {
-  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-}
-
 }  // namespace
 
-// The handle lets others read and write the directory's entries but not take the directory
-// itself (no FILE_SHARE_DELETE): while it is held, the directory cannot be renamed, moved
-// or removed, so its path keeps naming it.
-APIRET DosOpenDirectory(const char* path, HDIRECTORY* directory) {
-  host_stop_if_ending();
-  if (path == nullptr || directory == nullptr) return ERROR_INVALID_PARAMETER;
-  if (host_path_has_wildcard(path)) return ERROR_INVALID_NAME;
-  wchar_t wide[host_path_max];
-  const APIRET translated = host_wide_path(path, wide, host_path_max);
-  if (translated != NO_ERROR) return translated;
-  const HANDLE held = CreateFileW(
-      wide, FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-      nullptr);
-  if (held == INVALID_HANDLE_VALUE) return host_last_error();
-  BY_HANDLE_FILE_INFORMATION information;
-  if (!GetFileInformationByHandle(held, &information) ||
-      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-    CloseHandle(held);
-    return ERROR_PATH_NOT_FOUND;
-  }
-  uint32_t number;
-  if (!host_add_handle(held, &number)) {
-    CloseHandle(held);
-    return ERROR_TOO_MANY_OPEN_FILES;
-  }
-  *directory = number;
-  return NO_ERROR;
-}
-
-APIRET DosCloseDirectory(HDIRECTORY directory) {
-  if (host_held_directory(directory) == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
-  return DosClose(directory);
-}
-
 // FILE_FLAG_OPEN_REPARSE_POINT: a symbolic link at the path is opened as itself, and refused.
-APIRET DosOpen(const char* path, HFILE* handle, ULONG* action, ULONG size, ULONG attribute,
-               ULONG open_flags, ULONG open_mode, void* extended_attributes) {
-  host_stop_if_ending();
-  (void)size;                  // these matter only when a file is created
-  (void)attribute;
-  (void)extended_attributes;
-  if (path == nullptr || handle == nullptr) return ERROR_INVALID_PARAMETER;
-  const APIRET request = check_read_only_open(open_flags, open_mode);
+// The size, the attribute and the extended attributes matter only when a file is created.
+APIRET DosOpen(const char* path, HFILE* handle, ULONG* action, ULONG, ULONG, ULONG open_flags,
+               ULONG open_mode, void*) {
+  host_begin_service();
+  const APIRET request = check_open_request(path, handle, open_flags, open_mode);
   if (request != NO_ERROR) return request;
-  if (host_path_has_wildcard(path)) return ERROR_INVALID_NAME;
 
   wchar_t wide[host_path_max];
   const APIRET translated = host_wide_path(path, wide, host_path_max);
@@ -143,7 +100,7 @@ APIRET DosOpen(const char* path, HFILE* handle, ULONG* action, ULONG size, ULONG
 
 // A pipe whose writer has gone reads as its end.
 APIRET DosRead(HFILE handle, void* buffer, ULONG count, ULONG* actual) {
-  host_stop_if_ending();
+  host_begin_service();
   if (buffer == nullptr || actual == nullptr) return ERROR_INVALID_PARAMETER;
   *actual = 0;
   const HANDLE file = host_handle(handle);
@@ -163,7 +120,7 @@ APIRET DosRead(HFILE handle, void* buffer, ULONG count, ULONG* actual) {
 APIRET DosWrite(HFILE handle, const void* buffer, ULONG count, ULONG* actual) {
   if ((buffer == nullptr && count != 0) || actual == nullptr) return ERROR_INVALID_PARAMETER;
   *actual = 0;
-  host_stop_if_ending();
+  host_begin_service();
   const HANDLE file = host_handle(handle);
   if (file == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
   const char* bytes = static_cast<const char*>(buffer);

@@ -1,10 +1,9 @@
 // DosQueryCommandInterpreter: Windows' own cmd.exe in the system directory
 // (%SystemRoot%\System32, as the system reports it, not as the environment says), never one
-// in the current directory or along PATH. DosScanEnv: the C runtime's environment.
-#include <stdlib.h>
+// in the current directory or along PATH.
 #include <string.h>
 
-#include "host.h"
+#include "hostpath.h"
 
 namespace {
 
@@ -37,10 +36,4 @@ APIRET DosQueryCommandInterpreter(char* path, ULONG path_size) {
     return there ? ERROR_BUFFER_OVERFLOW : ERROR_FILE_NOT_FOUND;
   memcpy(path, narrow, static_cast<size_t>(converted));
   return there ? NO_ERROR : ERROR_FILE_NOT_FOUND;
-}
-
-APIRET DosScanEnv(const char* name, const char** value) {
-  if (name == nullptr || value == nullptr) return ERROR_INVALID_PARAMETER;
-  *value = getenv(name);
-  return *value != nullptr ? NO_ERROR : ERROR_ENVVAR_NOT_FOUND;
 }

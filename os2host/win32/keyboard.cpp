@@ -2,7 +2,9 @@
 // are redirected). Cursor and function keys become one extended key, character 0 or 0xE0 and
 // the PC scan code, as on OS/2. Nothing is changed in the console: its own Ctrl-C handling
 // stays on and reaches the handler of ending.cpp.
-#include "host.h"
+#include "ending.h"
+#include "handles.h"
+#include "hostpath.h"
 
 namespace {
 
@@ -92,7 +94,7 @@ APIRET read_key(HANDLE input, KBDKEYINFO* key) {
 APIRET KbdCharIn(KBDKEYINFO* key, USHORT wait, HKBD keyboard) {
   (void)keyboard;   // only the default keyboard: the console's
   if (key == nullptr || wait != IO_WAIT) return ERROR_INVALID_PARAMETER;
-  host_stop_if_ending();
+  host_begin_service();
   if (repeats_left > 0) {
     --repeats_left;
     *key = repeated_key;
@@ -111,7 +113,7 @@ APIRET KbdCharIn(KBDKEYINFO* key, USHORT wait, HKBD keyboard) {
   host_guard_ending();
   const APIRET result = read_key(input, key);
   CloseHandle(input);
-  host_stop_if_ending();
+  host_begin_service();
   if (result == NO_ERROR) key->time = GetTickCount();
   return result;
 }

@@ -3,15 +3,14 @@
 // was made for.
 #include <string.h>
 
-#include "host.h"
+#include "hostpath.h"
 
 extern "C" NTSYSAPI NTSTATUS NTAPI RtlGetVersion(PRTL_OSVERSIONINFOW version);
 
 APIRET DosQuerySysInfo(ULONG first, ULONG last, void* buffer, ULONG buffer_size) {
-  if (buffer == nullptr || first > last || first < QSV_VERSION_MAJOR || last > QSV_VERSION_MINOR)
-    return ERROR_INVALID_PARAMETER;
-  const ULONG count = last - first + 1;
-  if (buffer_size < count * sizeof(ULONG)) return ERROR_BUFFER_OVERFLOW;
+  ULONG count = 0;
+  const APIRET request = check_sysinfo_request(first, last, buffer, buffer_size, &count);
+  if (request != NO_ERROR) return request;
 
   RTL_OSVERSIONINFOW version = {};
   version.dwOSVersionInfoSize = sizeof version;

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kernel_release.h"
+#include "sysinfo.h"
 #include "os2.h"
 
 namespace {

@@ -1,6 +1,6 @@
-// The version numbers in a kernel release string, for DosQuerySysInfo.
-#ifndef OS2HOST_KERNEL_RELEASE_H
-#define OS2HOST_KERNEL_RELEASE_H
+// What sysinfo.cpp reads DosQuerySysInfo's version numbers from: the kernel's release.
+#ifndef OS2HOST_POSIX_SYSINFO_H
+#define OS2HOST_POSIX_SYSINFO_H
 
 #include "os2.h"
 

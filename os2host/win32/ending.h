@@ -1,0 +1,28 @@
+// How a console event ends the process (ending.cpp), and what every service that acts does
+// first because of it.
+#ifndef OS2HOST_WIN32_ENDING_H
+#define OS2HOST_WIN32_ENDING_H
+
+#include "win32.h"
+
+// The policy of the whole process, taken once: a drive without its medium fails like a
+// missing file, as under OS/2's DosError(FERR_DISABLEHARDERR), instead of holding the run
+// at a message box that a batch run never answers. The programs it starts inherit it.
+void host_take_process_policy();
+
+// Every service that acts calls it first: it takes the process's policy, and when a console
+// event has begun to end the process from another thread, the process stops here for good:
+// from then on nothing more is read, printed, run or deleted but by that thread.
+void host_begin_service();
+
+// Takes over the console's Ctrl-C, Ctrl-Break and close events, once.
+void host_guard_ending();
+// DosExecPgm starts its child between these two, under the lock that the ending takes to
+// end the child: a console event either comes before the start (and the process ends
+// without starting it) or ends the child that was started. child is nullptr when none was.
+void host_begin_start();
+void host_end_start(HANDLE child);
+// After the wait: there is no child to end any more.
+void host_forget_child();
+
+#endif
