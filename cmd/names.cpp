@@ -5,17 +5,16 @@
 #include <cstring>
 #include <limits>
 
+#include "letters.h"
+
 namespace {
 
 constexpr std::size_t initial_bytes = 4096;
 constexpr std::size_t initial_offsets = 256;
 
-// ASCII letters fold to capitals, so '_' and the other marks between 'Z' and 'a' sort
-// after the letters.
-unsigned char fold(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return (byte >= 'a' && byte <= 'z') ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
-}
+// ASCII letters fold to capitals (letters.h), so '_' and the other marks between 'Z' and
+// 'a' sort after the letters.
+unsigned char fold(char c) { return fold_letter_case(c); }
 
 // Grows block so that it holds at least needed elements; false when memory runs out.
 template <typename T>

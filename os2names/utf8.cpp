@@ -24,6 +24,12 @@ void second_byte_range(unsigned char lead, unsigned char* low, unsigned char* hi
 
 }  // namespace
 
+int utf8_length_of_lead(unsigned char lead) {
+  for (const LeadRule& rule : lead_rules)
+    if (lead >= rule.first && lead <= rule.last) return rule.length;
+  return 1;
+}
+
 int utf8_sequence(const char* s, uint32_t* code_point) {
   const auto lead = static_cast<unsigned char>(s[0]);
   if (lead < 0x80) {

@@ -2,14 +2,10 @@
 
 #include <string.h>
 
+#include "letters.h"
 #include "utf8.h"
 
 namespace {
-
-unsigned char fold(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return (byte >= 'a' && byte <= 'z') ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
-}
 
 // Bytes of the character at s: a well-formed UTF-8 sequence counts as one character,
 // any other byte as one character of its own.
@@ -35,11 +31,11 @@ bool matches_empty_rest(const char* pattern) {
 // step by whole characters, always meet the name at a character's start.
 bool same_character(const char* a, const char* b) {
   if (static_cast<unsigned char>(*a) < 0x80 && static_cast<unsigned char>(*b) < 0x80)
-    return fold(*a) == fold(*b);   // two ASCII characters, the common case
+    return fold_letter_case(*a) == fold_letter_case(*b);   // two ASCII characters, as most are
   const int length = character_length(a);
   if (character_length(b) != length) return false;
   for (int i = 0; i < length; ++i)
-    if (fold(a[i]) != fold(b[i])) return false;
+    if (fold_letter_case(a[i]) != fold_letter_case(b[i])) return false;
   return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include "utf8.h"
+
 namespace {
 
 struct ExtendedKey {
@@ -112,18 +114,11 @@ KeyDecode decode_linux_console(const unsigned char* bytes, size_t count, KBDKEYI
   return give(function_key(bytes[0] - 'A' + 1), key);
 }
 
-// How many bytes a UTF-8 character takes that begins with lead; 1 for anything else.
-size_t utf8_length(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 1;
-}
-
 bool utf8_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
+// A character typed: one byte, or a UTF-8 sequence, which may still be arriving.
 KeyDecode decode_ordinary(const unsigned char* bytes, size_t count, KBDKEYINFO* key) {
-  const size_t length = utf8_length(bytes[0]);
+  const size_t length = static_cast<size_t>(utf8_length_of_lead(bytes[0]));
   for (size_t i = 1; i < count && i < length; ++i)
     if (!utf8_continuation(bytes[i])) return KeyDecode::unrecognised;
   if (count < length) return KeyDecode::incomplete;
