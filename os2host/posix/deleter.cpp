@@ -20,7 +20,7 @@ namespace {
 constexpr uint32_t ring_slots = 256;                 // removals that may wait at once
 constexpr uint32_t refill_slots = ring_slots / 2;    // freed before a caller at a full ring goes on
 constexpr uint32_t hold_from_waiting = 64;           // see hold_entry
-constexpr rlim_t descriptors_per_hold = 4;         // one hold for every four descriptors allowed
+constexpr rlim_t descriptors_per_hold = 4;           // one hold for every four descriptors allowed
 constexpr uint32_t filter_slots = 4096;              // name hashes counted among those waiting
 constexpr size_t deleter_stack_size = 256 * 1024;
 static_assert((ring_slots & (ring_slots - 1)) == 0, "the counts wrap around onto the ring");
