@@ -71,9 +71,11 @@ deb: deps
 	  dpkg-buildpackage -us -uc -b -j$(JOBS)
 	mv $(DEB_WORK)/dirkeep_$(VERSION)_$(DEB_ARCH).deb $(BUILD)/
 
-# BENCH_SIZES="1000000" (and BENCH_RUNS) measure other tree sizes than the default three.
+# 100,000 entries by default; BENCH_LARGE=1 adds 1,000,000, BENCH_SIZES and BENCH_RUNS
+# choose other sizes and rounds.
 bench: all
-	bench/run $(if $(BENCH_SIZES),--sizes "$(BENCH_SIZES)") $(if $(BENCH_RUNS),--runs $(BENCH_RUNS))
+	bench/run $(if $(BENCH_LARGE),--large) $(if $(BENCH_SIZES),--sizes "$(BENCH_SIZES)") \
+	  $(if $(BENCH_RUNS),--runs $(BENCH_RUNS))
 
 # Each fuzz target for a bounded time (FUZZ_SECONDS each).
 fuzz: deps
