@@ -109,18 +109,26 @@ void check_parser(const uint8_t* data, size_t size) {
 // Bytes of the character that begins at text[at]: a well-formed UTF-8 sequence is one
 // character, any other byte a character of its own. Pattern and name alike are read as
 // such characters, and a character of the pattern matches the same one of the name.
+// Well-formed as the Unicode standard's table of byte sequences has it: the second byte's
+// range depends on the lead, which rules out the longer forms, the surrogates and what
+// lies past U+10FFFF.
 size_t character_bytes(const std::string& text, size_t at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  size_t length = 1;
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-  else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-  else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
-  if (at + length > text.size()) return 1;
-  for (size_t i = 1; i < length; ++i) {
-    const auto byte = static_cast<unsigned char>(text[at + i]);
-    if (byte < 0x80 || byte > 0xBF) return 1;
+  struct Form { unsigned char lead_low, lead_high, second_low, second_high; size_t length; };
+  static const Form forms[] = {
+      {0xC2, 0xDF, 0x80, 0xBF, 2}, {0xE0, 0xE0, 0xA0, 0xBF, 3}, {0xE1, 0xEC, 0x80, 0xBF, 3},
+      {0xED, 0xED, 0x80, 0x9F, 3}, {0xEE, 0xEF, 0x80, 0xBF, 3}, {0xF0, 0xF0, 0x90, 0xBF, 4},
+      {0xF1, 0xF3, 0x80, 0xBF, 4}, {0xF4, 0xF4, 0x80, 0x8F, 4},
+  };
+  const auto byte_at = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
+  for (const Form& form : forms) {
+    if (byte_at(at) < form.lead_low || byte_at(at) > form.lead_high) continue;
+    if (at + form.length > text.size()) return 1;
+    if (byte_at(at + 1) < form.second_low || byte_at(at + 1) > form.second_high) return 1;
+    for (size_t i = 2; i < form.length; ++i)
+      if (byte_at(at + i) < 0x80 || byte_at(at + i) > 0xBF) return 1;
+    return form.length;
   }
-  return length;
+  return 1;
 }
 
 // Once the name is used up, what is left of the pattern matches nothing at all: stars,
