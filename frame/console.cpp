@@ -59,6 +59,15 @@ bool output_is_terminal() {
   return output == Output::terminal;
 }
 
+// Printable ASCII, most names' every byte, goes to a terminal as it is.
+bool all_printable_ascii(const char* text) {
+  for (; *text != '\0'; ++text) {
+    const auto byte = static_cast<unsigned char>(*text);
+    if (byte < 0x20 || byte >= 0x7F) return false;
+  }
+  return true;
+}
+
 int shown_length(const char* text) {
   int length = 0;
   while (*text != '\0') {
@@ -82,11 +91,11 @@ void put_shown(const char* text) {
 
 // A string in a field of width characters: right-aligned, or left-aligned for "%-".
 void put_field(const char* text, int width, bool left_aligned) {
-  const bool terminal = output_is_terminal();
-  const int length = terminal ? shown_length(text) : text_length(text);
+  const bool shown = output_is_terminal() && !all_printable_ascii(text);
+  const int length = shown ? shown_length(text) : text_length(text);
   const int pad = width - length;
   if (!left_aligned) put_repeated(' ', pad);
-  if (terminal) put_shown(text);
+  if (shown) put_shown(text);
   else put_bytes(text, static_cast<unsigned>(length));
   if (left_aligned) put_repeated(' ', pad);
 }

@@ -17,9 +17,9 @@ int platform_write(const char* bytes, unsigned count);
 // nothing.
 int platform_write_error(const char* bytes, unsigned count);
 
-// Whether the standard output stream is a character device (a terminal, a console), which
-// would act on control characters in what is written. A platform whose console shows
-// every byte as a glyph says no.
+// Whether the standard output stream is a terminal (the console), which would act on
+// control characters in what is written. A platform whose console shows every byte as a
+// glyph says no.
 bool platform_output_is_terminal();
 
 // The listing file: open for reading, raw reads (a short count of 0 is the end), close.

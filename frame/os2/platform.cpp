@@ -1,101 +1,18 @@
-// The frame's operations over the OS/2 services.
+// The frame's operations over the OS/2 services; the interpreter's run is interpreter.cpp's.
 #include "platform.h"
 
-#include "buffer_limits.h"
 #include "checker_platform.h"
+#include "failure.h"
 #include "localtime.h"
 #include "os2.h"
 #include "text.h"
 
 namespace {
 
-constexpr int interpreter_path_max = 260;   // a full OS/2 path and its terminator
-// The program-name string, its NUL, "/c " and the listing command, two NULs.
-constexpr int exec_arguments_size = interpreter_path_max + 3 + command_buffer_size(checker_pattern_max) + 1;
-constexpr int32_t nothing_ran = -1;         // nothing could be started
-constexpr int32_t ended_abnormally = 99;    // a hard error, a trap, an exception, a kill
-constexpr char own_interpreter_name[] = "cmd.exe";   // the program name our cmd is given
-
 constexpr HDIRECTORY no_directory = 0xFFFFFFFFu;
 HDIRECTORY held_directory = no_directory;
 const char* guarded_listing_file = nullptr;
 void (*guarded_write_out)() = nullptr;
-
-// "cannot run PROGRAM: " and the host's words for why; the program path is the longest part.
-constexpr int error_words_size = 80;
-constexpr int failure_reason_size = interpreter_path_max + 16 + error_words_size;
-char failure_reason[failure_reason_size];
-
-void explain_failure(const char* what, const char* subject, APIRET code) {
-  char words[error_words_size];
-  if (DosQueryErrorText(code, words, sizeof words) != NO_ERROR) words[0] = '\0';
-  failure_reason[0] = '\0';
-  text_append_cut(failure_reason, failure_reason_size, what);
-  text_append_cut(failure_reason, failure_reason_size, subject);
-  text_append_cut(failure_reason, failure_reason_size, ": ");
-  text_append_cut(failure_reason, failure_reason_size, words);
-}
-
-void explain_end(const char* program, const RESULTCODES& result) {
-  failure_reason[0] = '\0';
-  text_append_cut(failure_reason, failure_reason_size, program);
-  if (result.codeTerminate != TC_EXIT) {
-    text_append_cut(failure_reason, failure_reason_size, " ended abnormally");
-    return;
-  }
-  text_append_cut(failure_reason, failure_reason_size, " ended with status ");
-  text_append_decimal(failure_reason, static_cast<int32_t>(result.codeResult & 0x7FFFFFFF));
-}
-
-// Lays out "name\0/c command\0\0"; false when it does not fit.
-bool compose_exec_arguments(char* arguments, const char* program_name, const char* command) {
-  const int name_length = text_length(program_name);
-  const int command_length = text_length(command);
-  if (name_length + 1 + 3 + command_length + 2 > exec_arguments_size) return false;
-  char* at = arguments;
-  text_copy_cut(at, program_name, name_length);
-  at += name_length + 1;
-  text_copy_cut(at, "/c ", 3);
-  text_append(at, command);
-  at += 3 + command_length + 1;
-  *at = '\0';
-  return true;
-}
-
-// "\\x", "/x", "C:\\x": a path that names the same file from whatever directory.
-bool is_absolute_path(const char* path) {
-  if (path[0] == '\\' || path[0] == '/') return true;
-  const bool drive = (path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z');
-  return drive && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
-}
-
-bool names_existing_file(const char* path) {
-  FILESTATUS3 info;
-  return DosQueryPathInfo(path, FIL_STANDARD, &info, sizeof info) == NO_ERROR &&
-         (info.attrFile & FILE_DIRECTORY) == 0;
-}
-
-// COMSPEC counts when it is an absolute path naming an existing file that is no directory;
-// a relative one would name a program in whatever directory the tool is started from.
-// Otherwise the host's own interpreter. program_name is what the interpreter is told its
-// name is: COMSPEC's value, or "cmd.exe".
-bool find_interpreter(char* program, char* program_name) {
-  const char* comspec = nullptr;
-  if (DosScanEnv("COMSPEC", &comspec) == NO_ERROR && is_absolute_path(comspec) &&
-      text_length(comspec) < interpreter_path_max && names_existing_file(comspec)) {
-    text_copy_cut(program, comspec, interpreter_path_max - 1);
-    text_copy_cut(program_name, comspec, interpreter_path_max - 1);
-    return true;
-  }
-  program[0] = '\0';
-  const APIRET found = DosQueryCommandInterpreter(program, interpreter_path_max);
-  if (found != NO_ERROR) {
-    explain_failure("cannot run ", program[0] != '\0' ? program : own_interpreter_name, found);
-    return false;
-  }
-  text_copy_cut(program_name, own_interpreter_name, interpreter_path_max - 1);
-  return true;
-}
 
 void end_guarded_run(ULONG) {
   if (guarded_listing_file != nullptr) DosDelete(guarded_listing_file);
@@ -113,7 +30,7 @@ bool platform_output_is_terminal() {
   ULONG type = 0;
   ULONG attribute = 0;
   return DosQueryHType(HF_STDOUT, &type, &attribute) == NO_ERROR &&
-         (type & HANDTYPE_KIND_MASK) == HANDTYPE_DEVICE;
+         (type & HANDTYPE_KIND_MASK) == HANDTYPE_DEVICE && (attribute & DEVATTR_CONSOLE_OUT) != 0;
 }
 
 int platform_write_error(const char* bytes, unsigned count) {
@@ -180,32 +97,6 @@ bool platform_environment_value(const char* name, char* value, int size) {
   const bool set = DosScanEnv(name, &found) == NO_ERROR;
   text_copy_cut(value, set ? found : "", size - 1);
   return set;
-}
-
-int32_t platform_run_listing_command(const char* command) {
-  static char program[interpreter_path_max];
-  static char program_name[interpreter_path_max];
-  static char arguments[exec_arguments_size];
-  if (!find_interpreter(program, program_name)) return nothing_ran;
-  if (!compose_exec_arguments(arguments, program_name, command)) {
-    explain_failure("cannot run ", program, ERROR_BUFFER_OVERFLOW);
-    return nothing_ran;
-  }
-  char fail_name[interpreter_path_max];
-  RESULTCODES result{};
-  const APIRET started =
-      DosExecPgm(fail_name, sizeof fail_name, EXEC_SYNC, arguments, nullptr, &result, program);
-  if (started != NO_ERROR) {
-    explain_failure("cannot run ", program, started);
-    return nothing_ran;
-  }
-  if (result.codeTerminate != TC_EXIT || result.codeResult != 0) explain_end(program, result);
-  if (result.codeTerminate != TC_EXIT) return ended_abnormally;
-  return static_cast<int32_t>(result.codeResult);
-}
-
-const char* platform_failure_reason() {
-  return failure_reason;
 }
 
 CtrlZRule platform_ctrl_z_rule() {

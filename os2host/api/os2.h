@@ -100,11 +100,15 @@ APIRET DosWrite(HFILE handle, const void* buffer, ULONG count, ULONG* actual);
 APIRET DosClose(HFILE handle);
 
 // What a handle stands for: a file, a character device (a terminal, the console, NUL) or
-// a pipe, in the low byte of type; attribute is the device's attribute word, 0 here.
+// a pipe, in the low byte of type; for a device, attribute is its attribute word, which
+// tells the console (a terminal) and NUL from the others. 0 for a file or a pipe.
 constexpr ULONG HANDTYPE_FILE      = 0x0000;
 constexpr ULONG HANDTYPE_DEVICE    = 0x0001;
 constexpr ULONG HANDTYPE_PIPE      = 0x0002;
 constexpr ULONG HANDTYPE_KIND_MASK = 0x00FF;
+constexpr ULONG DEVATTR_CONSOLE_IN  = 0x0001;
+constexpr ULONG DEVATTR_CONSOLE_OUT = 0x0002;
+constexpr ULONG DEVATTR_NUL         = 0x0004;
 APIRET DosQueryHType(HFILE handle, ULONG* type, ULONG* attribute);
 
 constexpr ULONG EXIT_PROCESS = 1;

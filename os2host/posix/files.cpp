@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "ending.h"
@@ -103,15 +104,22 @@ APIRET DosWrite(HFILE handle, const void* buffer, ULONG count, ULONG* actual) {
   return NO_ERROR;
 }
 
-// A socket counts as a pipe, as it is one to whoever writes to it.
+// A socket counts as a pipe, as it is one to whoever writes to it. A terminal is the
+// console; /dev/null is NUL.
 APIRET DosQueryHType(HFILE handle, ULONG* type, ULONG* attribute) {
   if (type == nullptr || attribute == nullptr) return ERROR_INVALID_PARAMETER;
   struct stat status;
   if (fstat(descriptor_of(handle), &status) != 0) return io_error(errno, ERROR_INVALID_HANDLE);
-  if (S_ISCHR(status.st_mode)) *type = HANDTYPE_DEVICE;
-  else if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) *type = HANDTYPE_PIPE;
-  else *type = HANDTYPE_FILE;
   *attribute = 0;
+  if (S_ISCHR(status.st_mode)) {
+    *type = HANDTYPE_DEVICE;
+    if (isatty(descriptor_of(handle))) *attribute = DEVATTR_CONSOLE_IN | DEVATTR_CONSOLE_OUT;
+    else if (status.st_rdev == makedev(1, 3)) *attribute = DEVATTR_NUL;
+  } else if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) {
+    *type = HANDTYPE_PIPE;
+  } else {
+    *type = HANDTYPE_FILE;
+  }
   return NO_ERROR;
 }
 

@@ -147,13 +147,16 @@ APIRET DosQueryHType(HFILE handle, ULONG* type, ULONG* attribute) {
   if (type == nullptr || attribute == nullptr) return ERROR_INVALID_PARAMETER;
   const HANDLE file = host_handle(handle);
   if (file == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
+  *attribute = 0;
   switch (GetFileType(file)) {
     case FILE_TYPE_CHAR: *type = HANDTYPE_DEVICE; break;
     case FILE_TYPE_PIPE: *type = HANDTYPE_PIPE; break;
     case FILE_TYPE_DISK: *type = HANDTYPE_FILE; break;
     default: return host_last_error();
   }
-  *attribute = 0;
+  DWORD console_mode = 0;   // only a console has one; NUL and the serial ports do not
+  if (*type == HANDTYPE_DEVICE && GetConsoleMode(file, &console_mode))
+    *attribute = DEVATTR_CONSOLE_IN | DEVATTR_CONSOLE_OUT;
   return NO_ERROR;
 }
 

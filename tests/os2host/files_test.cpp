@@ -1,5 +1,6 @@
 // DosDelete, and reading and writing through handles, on real entries.
 #include <fcntl.h>
+#include <pty.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -224,6 +225,38 @@ TEST(DosWrite, WritesAllOfALargeBuffer) {
   reader.join();
   close(ends[0]);
   EXPECT_EQ(received, data);
+}
+
+// A terminal is the console; /dev/null is NUL; a file, a pipe and a socket are told apart.
+TEST(DosQueryHType, TellsTheConsoleAndNulFromOtherHandles) {
+  TempDir dir;
+  write_file(dir / "f", "x");
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  int terminal = -1, terminal_side = -1;
+  ASSERT_EQ(openpty(&terminal, &terminal_side, nullptr, nullptr, nullptr), 0);
+  struct Case {
+    const char* what;
+    int fd;
+    ULONG type, attribute;
+  } cases[] = {
+      {"a terminal", terminal_side, HANDTYPE_DEVICE, DEVATTR_CONSOLE_IN | DEVATTR_CONSOLE_OUT},
+      {"/dev/null", open("/dev/null", O_WRONLY), HANDTYPE_DEVICE, DEVATTR_NUL},
+      {"a file", open((dir / "f").c_str(), O_RDONLY), HANDTYPE_FILE, 0},
+      {"a pipe", pipe_ends[1], HANDTYPE_PIPE, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ULONG type = 99, attribute = 99;
+    ASSERT_EQ(DosQueryHType(static_cast<HFILE>(c.fd), &type, &attribute), NO_ERROR);
+    EXPECT_EQ(type, c.type);
+    EXPECT_EQ(attribute, c.attribute);
+    close(c.fd);
+  }
+  close(terminal);
+  close(pipe_ends[0]);
+  ULONG type, attribute;
+  EXPECT_EQ(DosQueryHType(static_cast<HFILE>(pipe_ends[0]), &type, &attribute), ERROR_INVALID_HANDLE);
 }
 
 }  // namespace

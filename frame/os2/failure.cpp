@@ -1,0 +1,39 @@
+#include "failure.h"
+
+#include "platform.h"
+#include "text.h"
+
+namespace {
+
+constexpr int error_words_size = 80;   // the host's words for a code, cut to fit
+constexpr int failure_reason_size = 16 + os2_path_size + error_words_size;
+char failure_reason[failure_reason_size];
+
+void set_reason(const char* first, const char* second) {
+  failure_reason[0] = '\0';
+  text_append_cut(failure_reason, failure_reason_size, first);
+  text_append_cut(failure_reason, failure_reason_size, second);
+}
+
+}  // namespace
+
+void explain_failure(const char* what, const char* subject, APIRET code) {
+  char words[error_words_size];
+  if (DosQueryErrorText(code, words, sizeof words) != NO_ERROR) words[0] = '\0';
+  set_reason(what, subject);
+  text_append_cut(failure_reason, failure_reason_size, ": ");
+  text_append_cut(failure_reason, failure_reason_size, words);
+}
+
+void explain_end(const char* program, const RESULTCODES& result) {
+  if (result.codeTerminate != TC_EXIT) {
+    set_reason(program, " ended abnormally");
+    return;
+  }
+  set_reason(program, " ended with status ");
+  text_append_decimal(failure_reason, static_cast<int32_t>(result.codeResult & 0x7FFFFFFF));
+}
+
+const char* platform_failure_reason() {
+  return failure_reason;
+}

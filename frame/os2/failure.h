@@ -1,0 +1,16 @@
+// Why the listing step's last operation failed, as platform_failure_reason tells it: set by
+// the interpreter's run (interpreter.cpp) and by the listing file's open (platform.cpp).
+#ifndef FRAME_OS2_FAILURE_H
+#define FRAME_OS2_FAILURE_H
+
+#include "os2.h"
+
+constexpr int os2_path_size = 260;   // a full OS/2 path and its terminator, the longest subject
+
+// "WHAT SUBJECT: " and the host's words for code ("cannot run /x/cmd: No such file ...").
+void explain_failure(const char* what, const char* subject, APIRET code);
+
+// "PROGRAM ended with status N", or "PROGRAM ended abnormally".
+void explain_end(const char* program, const RESULTCODES& result);
+
+#endif
