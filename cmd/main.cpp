@@ -19,15 +19,16 @@ constexpr int exit_failure = 1;
 // Messages are one line whatever the command held; on a terminal, no character of a name
 // in them acts on the terminal either (terminal.h).
 std::string printable(const std::string& text) {
-  const bool terminal = isatty(STDERR_FILENO) != 0;
-  std::string shown;
-  for (const char* at = text.c_str(); *at != '\0';) {
-    bool as_is = true;
-    const auto byte = static_cast<unsigned char>(*at);
-    const int bytes = terminal ? terminal_character(at, &as_is) : 1;
-    if (!terminal) as_is = byte >= 32 && byte != 127;
-    shown += as_is ? std::string(at, static_cast<std::size_t>(bytes)) : "?";
-    at += bytes;
+  std::string shown(text.size() + 1, '\0');   // a character shown as '?' takes no more room
+  if (isatty(STDERR_FILENO) != 0) {
+    shown.resize(static_cast<std::size_t>(
+        terminal_shown(text.c_str(), &shown[0], static_cast<int>(shown.size()))));
+    return shown;
+  }
+  shown = text;
+  for (char& c : shown) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127) c = '?';
   }
   return shown;
 }

@@ -12,10 +12,6 @@ namespace {
 constexpr std::size_t initial_bytes = 4096;
 constexpr std::size_t initial_offsets = 256;
 
-// ASCII letters fold to capitals (letters.h), so '_' and the other marks between 'Z' and
-// 'a' sort after the letters.
-unsigned char fold(char c) { return fold_letter_case(c); }
-
 // Grows block so that it holds at least needed elements; false when memory runs out.
 template <typename T>
 bool reserve(T** block, std::size_t* capacity, std::size_t needed, std::size_t initial) {
@@ -31,10 +27,12 @@ bool reserve(T** block, std::size_t* capacity, std::size_t needed, std::size_t i
 
 }  // namespace
 
+// ASCII letters fold to capitals (letters.h), so '_' and the other marks between 'Z' and
+// 'a' sort after the letters.
 int compare_names(const char* a, const char* b) {
   for (std::size_t i = 0;; ++i) {
-    const unsigned char folded_a = fold(a[i]);
-    const unsigned char folded_b = fold(b[i]);
+    const unsigned char folded_a = fold_letter_case(a[i]);
+    const unsigned char folded_b = fold_letter_case(b[i]);
     if (folded_a != folded_b) return folded_a < folded_b ? -1 : 1;
     if (folded_a == 0) break;
   }
@@ -72,7 +70,7 @@ std::uint64_t folded_prefix(const char* name) {
   bool ended = false;
   for (std::size_t i = 0; i < key_bytes; ++i) {
     ended = ended || name[i] == '\0';
-    key = key << 8 | (ended ? 0u : fold(name[i]));
+    key = key << 8 | (ended ? 0u : fold_letter_case(name[i]));
   }
   return key;
 }

@@ -162,16 +162,7 @@ void con_error_line(const char* program, const char* reason) {
   text_append_cut(line, error_line_size - 1, program);
   text_append_cut(line, error_line_size - 1, ": ");
   int length = text_length(line);
-  while (*reason != '\0' && length < error_line_size - 2) {
-    bool as_is;
-    const int bytes = terminal_character(reason, &as_is);
-    if (as_is && length + bytes <= error_line_size - 2) {
-      for (int i = 0; i < bytes; ++i) line[length++] = reason[i];
-    } else {
-      line[length++] = '?';
-    }
-    reason += bytes;
-  }
+  length += terminal_shown(reason, line + length, error_line_size - 1 - length);
   line[length++] = '\n';
   platform_write_error(line, static_cast<unsigned>(length));
 }

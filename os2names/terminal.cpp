@@ -15,6 +15,22 @@ bool is_control_or_direction(uint32_t code_point) {
 
 }  // namespace
 
+int terminal_shown(const char* text, char* shown, int shown_size) {
+  if (shown_size <= 0) return 0;
+  int length = 0;
+  while (*text != '\0') {
+    bool as_is;
+    const int bytes = terminal_character(text, &as_is);
+    const int stored = as_is ? bytes : 1;
+    if (length + stored > shown_size - 1) break;
+    for (int i = 0; i < stored; ++i) shown[length + i] = as_is ? text[i] : '?';
+    length += stored;
+    text += bytes;
+  }
+  shown[length] = '\0';
+  return length;
+}
+
 int terminal_character(const char* text, bool* shown_as_is) {
   uint32_t code_point = 0;
   const int length = utf8_sequence(text, &code_point);

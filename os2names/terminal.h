@@ -11,4 +11,9 @@
 // one byte), and whether a terminal may be given it as it is. text is not empty.
 int terminal_character(const char* text, bool* shown_as_is);
 
+// text as a terminal must get it, into shown: each character that may not be given as it is
+// becomes one '?'. Cut at a character's end to fit shown_size bytes with the terminator
+// (nothing happens for a size of 0); returns the bytes stored.
+int terminal_shown(const char* text, char* shown, int shown_size);
+
 #endif

@@ -29,5 +29,4 @@ APIRET host_error_from_errno(int error_number, const char* host_path);
 // The errno value that stands for an OS/2 code in DosQueryErrorText; 0 for none.
 int host_errno_of(APIRET code);
 
-
 #endif

@@ -8,13 +8,8 @@
 namespace {
 
 std::string shown(const std::string& name) {
-  std::string text;
-  for (const char* at = name.c_str(); *at != '\0';) {
-    bool as_is;
-    const int bytes = terminal_character(at, &as_is);
-    text += as_is ? std::string(at, static_cast<size_t>(bytes)) : "?";
-    at += bytes;
-  }
+  std::string text(name.size() + 1, '\0');
+  text.resize(static_cast<size_t>(terminal_shown(name.c_str(), &text[0], static_cast<int>(text.size()))));
   return text;
 }
 
