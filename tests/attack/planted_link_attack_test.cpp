@@ -36,11 +36,6 @@ class PlantedLink : public ::testing::Test {
     options.unset_env = {"COMSPEC"};
   }
 
-  void add_file(const std::string& path, time_t stamp) {
-    write_file(path, "content of " + path);
-    set_times(path, stamp, stamp);
-  }
-
   // A directory of root's that the other user's group may write, holding root's cache
   // and a, and a sticky one that everyone may write.
   void share_with(const ThrowawayUser& user) {

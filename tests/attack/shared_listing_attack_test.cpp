@@ -108,11 +108,6 @@ class SharedCurrentDirectory : public ::testing::Test {
     options.unset_env = {"COMSPEC"};
   }
 
-  void add_file(const std::string& path, time_t stamp) {
-    write_file(path, "content of " + path);
-    set_times(path, stamp, stamp);
-  }
-
   TempDir base;
   const std::string shared = base / "shared";
   const std::string root_only_dir = base / "rootonly";

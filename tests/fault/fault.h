@@ -40,10 +40,6 @@ class FaultTest : public ::testing::Test {
 
   std::string in_d(const std::string& name) const { return d + "/" + name; }
 
-  void add_file(const std::string& path, time_t stamp) {
-    write_file(path, "content of " + path);
-    set_times(path, stamp, stamp);
-  }
   void add_old(const std::string& name) { add_file(in_d(name), long_ago); }
   void add_new(const std::string& name) { add_file(in_d(name), now); }
 

@@ -46,6 +46,11 @@ bool make_socket(const std::string& path) {
   return bound;
 }
 
+void add_file(const std::string& path, time_t stamp) {
+  write_file(path, "content of " + path);
+  set_times(path, stamp, stamp);
+}
+
 void write_file(const std::string& path, const std::string& content) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << content;

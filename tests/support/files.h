@@ -28,6 +28,9 @@ std::vector<std::string> list_dir(const std::string& dir);   // sorted, without 
 // of what the tools do with one. False when it cannot be made.
 bool make_socket(const std::string& path);
 
+// A file at path holding "content of PATH", last accessed and written at stamp.
+void add_file(const std::string& path, time_t stamp);
+
 // Sets access and modification times (seconds since the epoch) of the entry itself.
 void set_times(const std::string& path, time_t access, time_t modification);
 
