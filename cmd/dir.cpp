@@ -8,9 +8,9 @@
 
 #include "os2names.h"
 
-int read_matching_names(const ListingSource& source, NameList* names) {
+int read_matching_names(const ListingSource& source, NameList* names, WalkRefusal* refusal) {
   int fd = -1;
-  const int walked = walk_open_directory(source.directory.c_str(), &fd);
+  const int walked = walk_open_directory(source.directory.c_str(), &fd, refusal);
   if (walked != 0) return walked;
   DIR* directory = fdopendir(fd);
   if (directory == nullptr) {

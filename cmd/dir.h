@@ -8,8 +8,9 @@
 
 // Adds to names every entry of source.directory that DIR lists for source.pattern under
 // the OS/2 naming rules (os2names.h). The directory is reached as the tools reach the one
-// they hold (pathwalk.h); entries are not followed into. Returns 0, walk_unsafe_step, or
-// the errno value of the failure (ENOMEM when the names do not fit in memory).
-int read_matching_names(const ListingSource& source, NameList* names);
+// they hold (pathwalk.h); entries are not followed into. Returns 0, a refusal of the walk
+// (a negative value, *refusal filled in), or the errno value of the failure (ENOMEM when
+// the names do not fit in memory).
+int read_matching_names(const ListingSource& source, NameList* names, WalkRefusal* refusal);
 
 #endif

@@ -44,6 +44,20 @@ int fail_with_errno(const char* what, const std::string& subject, int error_numb
   return fail(what, subject, reason.c_str());
 }
 
+// The walk's refusal (pathwalk.h) in words, with what to do about it.
+std::string why_refused(int refused, const WalkRefusal& refusal) {
+  if (refused == walk_ambiguous_name)
+    return ": \"" + printable(refusal.subject) +
+           "\" names an entry as it stands, but '\\' separates names here: ambiguous, not read";
+  if (refused == walk_shared_directory) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", refusal.mode);
+    return ": " + printable(refusal.subject) + " (mode " + mode +
+           ") on its path can be rewritten by others (chmod g-w,o-w or chmod +t makes it safe)";
+  }
+  return ": another user's link or directory on its path leads out of their files";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,12 +65,11 @@ int main(int argc, char** argv) {
   if (!parse_listing_command(join_arguments(argc, argv), &command))
     return fail("only /c DIR /b FILESPEC > FILE is understood", "", "");
 
-  std::string host_filespec, host_output;
-  if (!to_host_path(command.filespec, &host_filespec))
-    return fail("no drive on this host:", command.filespec, "");
+  std::string host_output;
+  if (names_a_drive(command.filespec)) return fail("no drive on this host:", command.filespec, "");
   if (!to_host_path(command.output, &host_output))
     return fail("no drive on this host:", command.output, "");
-  const ListingSource source = split_filespec(host_filespec);
+  const ListingSource source = split_filespec(command.filespec);
 
   // The listing file exists before the directory is read, as after a shell redirection,
   // so a listing of its own directory may name it.
@@ -67,12 +80,11 @@ int main(int argc, char** argv) {
   if (opened != 0) return fail_with_errno("cannot create", host_output, opened);
 
   NameList names;
-  const int read = read_matching_names(source, &names);
+  WalkRefusal refusal;
+  const int read = read_matching_names(source, &names, &refusal);
   if (read != 0) {
     close_listing_file(fd);
-    if (read == walk_unsafe_step)
-      return fail("cannot read directory", source.directory,
-                  ": another user's link or directory on its path leads out of their files");
+    if (read < 0) return fail("cannot read directory", source.directory, why_refused(read, refusal).c_str());
     return fail_with_errno("cannot read directory", source.directory, read);
   }
   names.sort_by_name();

@@ -87,26 +87,29 @@ bool parse_listing_command(const std::string& line, ListingCommand* command) {
   return true;
 }
 
+bool names_a_drive(const std::string& os2_path) {
+  return os2_path.size() >= 2 && os2_path[1] == ':' &&
+         ((os2_path[0] >= 'A' && os2_path[0] <= 'Z') || (os2_path[0] >= 'a' && os2_path[0] <= 'z'));
+}
+
 bool to_host_path(const std::string& os2_path, std::string* host_path) {
-  const bool has_drive = os2_path.size() >= 2 && os2_path[1] == ':' &&
-                         ((os2_path[0] >= 'A' && os2_path[0] <= 'Z') ||
-                          (os2_path[0] >= 'a' && os2_path[0] <= 'z'));
-  if (has_drive) return false;
+  if (names_a_drive(os2_path)) return false;
   *host_path = os2_path;
   for (char& c : *host_path)
     if (c == '\\') c = '/';
   return true;
 }
 
-ListingSource split_filespec(const std::string& host_filespec) {
+ListingSource split_filespec(const std::string& filespec) {
   ListingSource source;
-  const std::size_t last_separator = host_filespec.rfind('/');
+  const std::size_t last_separator = filespec.find_last_of("/\\");
   if (last_separator == std::string::npos) {
     source.directory = ".";
-    source.pattern = host_filespec;
+    source.pattern = filespec;
   } else {
-    source.directory = last_separator == 0 ? "/" : host_filespec.substr(0, last_separator);
-    source.pattern = host_filespec.substr(last_separator + 1);
+    // A separator at the start names the root, and stays.
+    source.directory = filespec.substr(0, last_separator == 0 ? 1 : last_separator);
+    source.pattern = filespec.substr(last_separator + 1);
   }
   return source;
 }

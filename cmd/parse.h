@@ -9,9 +9,9 @@ struct ListingCommand {
   std::string output;     // the redirection target, as written
 };
 
-// What the listing is taken from once the file specification is on host terms.
+// What the listing is taken from.
 struct ListingSource {
-  std::string directory;  // "." for the current directory, "/" for the root
+  std::string directory;  // as written, for the walk to read ("." for the current directory)
   std::string pattern;    // the last component; empty lists every entry
 };
 
@@ -23,11 +23,15 @@ std::string join_arguments(int argc, const char* const* argv);
 // between the words, FILESPEC and FILE bare or in double quotes); fills command.
 bool parse_listing_command(const std::string& line, ListingCommand* command);
 
-// An OS/2 path on host terms: '\' becomes '/'. False for a path with a drive prefix,
-// which names no location on this host.
+// An OS/2 path on host terms: '\' becomes '/'. False for a path with a drive prefix.
 bool to_host_path(const std::string& os2_path, std::string* host_path);
 
-// Splits a host file specification at its last '/' into directory and pattern.
-ListingSource split_filespec(const std::string& host_filespec);
+// Whether an OS/2 path has a drive prefix, which names no location on this host.
+bool names_a_drive(const std::string& os2_path);
+
+// Splits a file specification at its last '/' or '\' into directory and pattern. The
+// directory part stays as written: whether a '\' in it separates names is the walk's to
+// decide (pathwalk.h), as it is for the directory that the tools hold.
+ListingSource split_filespec(const std::string& filespec);
 
 #endif

@@ -98,8 +98,8 @@ void check_parser(const uint8_t* data, size_t size) {
   std::string host_spec;
   if (to_host_path(command.filespec, &host_spec)) {
     if (host_spec.find('\\') != std::string::npos) fail("backslash left in a host path", host_spec, "");
-    const ListingSource source = split_filespec(host_spec);
-    if (source.directory.empty() || source.pattern.find('/') != std::string::npos)
+    const ListingSource source = split_filespec(command.filespec);
+    if (source.directory.empty() || source.pattern.find_first_of("/\\") != std::string::npos)
       fail("split", source.directory, source.pattern);
   }
 }

@@ -2,7 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <limits.h>
+#include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,7 +27,11 @@ struct Walk {
   Place here;                 // the directory reached so far
   char left[walk_path_max];   // what is left of the path, from next on
   size_t next;
+  // Where the path's own text starts in left: before it lies what is left of link
+  // targets, in which '\' is a character of a name, as the file system has it.
+  size_t path_from;
   int links_followed;
+  WalkRefusal* refusal;
 };
 
 int open_place(int directory, const char* name, Place* place) {
@@ -45,26 +49,96 @@ bool safe_step(const struct stat& from, const struct stat& to) {
   return from.st_uid == 0 || from.st_uid == geteuid() || from.st_uid == to.st_uid;
 }
 
+// Whether others than its owner and root may rename or replace what it holds: a group
+// other than root's, or anyone, may write it, and no sticky bit keeps each of them to
+// their own entries (the rule logrotate applies to the directories it works in, and
+// OpenSSH to the path of a key file). A member of such a group could put another of
+// root's directories at the name that the walk takes next.
+bool others_can_rewrite(const struct stat& directory) {
+  const bool group_writes = (directory.st_mode & S_IWGRP) != 0 && directory.st_gid != 0;
+  const bool anyone_writes = (directory.st_mode & S_IWOTH) != 0;
+  return (group_writes || anyone_writes) && (directory.st_mode & S_ISVTX) == 0;
+}
+
 void move_to(Walk* walk, const Place& place) {
   close(walk->here.fd);
   walk->here = place;
 }
 
-// The next name of what is left, passing over separators and "."; false when none is left.
+// Names the directory reached in the refusal: its path as the kernel knows it, or else
+// the part of the path walked to it (walked bytes of what is left).
+int refuse_shared_directory(Walk* walk, size_t walked) {
+  WalkRefusal* refusal = walk->refusal;
+  refusal->mode = walk->here.status.st_mode & 07777;
+  char link[32];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", walk->here.fd);
+  const ssize_t length = readlink(link, refusal->subject, sizeof refusal->subject - 1);
+  if (length > 0) {
+    refusal->subject[length] = '\0';
+    return walk_shared_directory;
+  }
+  while (walked > 1 && walk->left[walked - 1] == '/') --walked;
+  if (walked == 0) snprintf(refusal->subject, sizeof refusal->subject, ".");
+  else snprintf(refusal->subject, sizeof refusal->subject, "%.*s", static_cast<int>(walked), walk->left);
+  return walk_shared_directory;
+}
+
+// Whether here holds an entry named by the first length bytes of name, as they stand.
+bool entry_exists(const Walk& walk, const char* name, size_t length) {
+  char entry[NAME_MAX + 1];
+  if (length > NAME_MAX) return false;
+  memcpy(entry, name, length);
+  entry[length] = '\0';
+  struct stat status;
+  return fstatat(walk.here.fd, entry, &status, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// A name of the path (length bytes at start) that holds '\': '\' separates names, as on
+// OS/2, unless here holds an entry with the name as it stands, or with its part up to a
+// later '\' (so "..\secret\" is tested as "..\secret" too): the path could then mean
+// either, and is refused. A '\' at the very start of a relative path leads to the root.
+int take_backslashes(Walk* walk, size_t start, size_t length) {
+  char* name = walk->left + start;
+  const size_t first = static_cast<size_t>(static_cast<const char*>(memchr(name, '\\', length)) - name);
+  for (size_t end = first + 1; end <= length; ++end) {
+    if (end < length && name[end] != '\\') continue;
+    if (!entry_exists(*walk, name, end)) continue;
+    snprintf(walk->refusal->subject, sizeof walk->refusal->subject, "%.*s", static_cast<int>(end), name);
+    walk->refusal->mode = 0;
+    return walk_ambiguous_name;
+  }
+  for (size_t i = 0; i < length; ++i)
+    if (name[i] == '\\') name[i] = '/';
+  if (start != 0 || name[0] != '/') return 0;
+  Place root;
+  const int opened = open_place(AT_FDCWD, "/", &root);
+  if (opened == 0) move_to(walk, root);
+  return opened;
+}
+
+// The next name of what is left, passing over separators and "."; false when none is left
+// or the path is refused (*failure says why).
 bool take_name(Walk* walk, char* name, int* failure) {
   while (true) {
     const char* at = walk->left + walk->next;
     while (*at == '/') ++at;
     if (*at == '\0') return false;
+    const size_t start = static_cast<size_t>(at - walk->left);
     const size_t length = strcspn(at, "/");
-    walk->next = static_cast<size_t>(at - walk->left) + length;
+    if (start >= walk->path_from && memchr(at, '\\', length) != nullptr) {
+      *failure = take_backslashes(walk, start, length);
+      if (*failure != 0) return false;
+      continue;   // the name is now names separated by '/'
+    }
+    walk->next = start + length;
     if (length > NAME_MAX) {
       *failure = ENAMETOOLONG;
       return false;
     }
+    if (length == 1 && at[0] == '.') continue;
     memcpy(name, at, length);
     name[length] = '\0';
-    if (strcmp(name, ".") != 0) return true;
+    return true;
   }
 }
 
@@ -79,10 +153,12 @@ int follow_link(Walk* walk, const Place& link) {
   if (target_length >= sizeof target) return ENAMETOOLONG;
   const size_t rest_length = strlen(walk->left + walk->next);
   if (target_length + 1 + rest_length >= sizeof walk->left) return ENAMETOOLONG;
+  const size_t targets_left = walk->path_from > walk->next ? walk->path_from - walk->next : 0;
   memmove(walk->left + target_length + 1, walk->left + walk->next, rest_length + 1);
   memcpy(walk->left, target, target_length);
   walk->left[target_length] = '/';
   walk->next = 0;
+  walk->path_from = target_length + 1 + targets_left;
   if (target[0] != '/') return safe_step(link.status, walk->here.status) ? 0 : walk_unsafe_step;
   Place root;
   const int opened = open_place(AT_FDCWD, "/", &root);
@@ -96,6 +172,8 @@ int follow_link(Walk* walk, const Place& link) {
 }
 
 int step_to(Walk* walk, const char* name) {
+  if (others_can_rewrite(walk->here.status))
+    return refuse_shared_directory(walk, walk->next - strlen(name));
   Place entry;
   const int opened = open_place(walk->here.fd, name, &entry);
   if (opened != 0) return opened;
@@ -113,14 +191,16 @@ int step_to(Walk* walk, const char* name) {
 
 }  // namespace
 
-int walk_open_directory(const char* path, int* directory_fd) {
+int walk_open_directory(const char* path, int* directory_fd, WalkRefusal* refusal) {
   Walk walk;
   const size_t length = strlen(path);
   if (length == 0) return ENOENT;
   if (length >= sizeof walk.left) return ENAMETOOLONG;
   memcpy(walk.left, path, length + 1);
   walk.next = 0;
+  walk.path_from = 0;
   walk.links_followed = 0;
+  walk.refusal = refusal;
   const int started = open_place(AT_FDCWD, path[0] == '/' ? "/" : ".", &walk.here);
   if (started != 0) return started;
 

@@ -10,7 +10,9 @@
 #include "pathwalk.h"
 
 // Only a directory is held, reached by a walk that follows no link of another user into
-// what is not theirs (pathwalk.h); a path that cannot be walked so is refused.
+// what is not theirs and takes no step out of a directory that others can rewrite
+// (pathwalk.h); a path that cannot be walked so, or whose '\' could be a character of a
+// name as well as a separator, is refused. The walk reads the path's separators itself.
 APIRET DosOpenDirectory(const char* path, HDIRECTORY* directory) {
   if (directory == nullptr) return ERROR_INVALID_PARAMETER;
   const APIRET request = check_entry_path(path);
@@ -19,8 +21,9 @@ APIRET DosOpenDirectory(const char* path, HDIRECTORY* directory) {
   const APIRET translated = host_path_from_os2(path, host_path, sizeof host_path);
   if (translated != NO_ERROR) return translated;
   int fd = -1;
-  const int walked = walk_open_directory(host_path, &fd);
-  if (walked == walk_unsafe_step) return ERROR_ACCESS_DENIED;
+  WalkRefusal refusal;
+  const int walked = walk_open_directory(path, &fd, &refusal);
+  if (walked < 0) return ERROR_ACCESS_DENIED;
   if (walked != 0) return host_error_from_errno(walked, host_path);
   *directory = static_cast<HDIRECTORY>(fd);
   return NO_ERROR;

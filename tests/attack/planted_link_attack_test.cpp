@@ -138,7 +138,7 @@ TEST_F(PlantedLink, AnotherUsersLinkInThePathNeverLeadsRootIntoItsOwnFiles) {
   }
 }
 
-// Root's own link in the shared directory, and the other user's relative link among that
+// Root's own link in the sticky directory, and the other user's relative link among that
 // user's own files, lead where they point; so does the user's own absolute link when the
 // user runs the tool.
 TEST_F(PlantedLink, RootsLinksAndLinksThatStayAmongTheirOwnersFilesAreFollowed) {
@@ -147,7 +147,7 @@ TEST_F(PlantedLink, RootsLinksAndLinksThatStayAmongTheirOwnersFilesAreFollowed) 
   share_with(owner);
   const std::string root_data = base / "rootdata";
   mkdir(root_data.c_str(), 0755);
-  ASSERT_EQ(symlink(root_data.c_str(), (shared + "/rootlink").c_str()), 0);
+  ASSERT_EQ(symlink(root_data.c_str(), (sticky + "/rootlink").c_str()), 0);
   const std::string home = base / "home", data = home + "/data";
   mkdir(home.c_str(), 0755);
   mkdir(data.c_str(), 0755);
@@ -172,7 +172,7 @@ TEST_F(PlantedLink, RootsLinksAndLinksThatStayAmongTheirOwnersFilesAreFollowed) 
     std::string pathspec, cleaned;
     bool as_owner;
   } cases[] = {
-      {"root's link in the shared directory", shared + "/rootlink", root_data, false},
+      {"root's link in the sticky directory", sticky + "/rootlink", root_data, false},
       {"the other user's relative link to their own directory", home + "/current", data, false},
       {"the user's own absolute link, the user running the tool", home + "/absolute", data, true},
   };
