@@ -11,6 +11,7 @@
 #include "output.h"
 #include "parse.h"
 #include "terminal.h"
+#include "terminal_locale.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ std::string printable(const std::string& text) {
   std::string shown(text.size() + 1, '\0');   // a character shown as '?' takes no more room
   if (isatty(STDERR_FILENO) != 0) {
     shown.resize(static_cast<std::size_t>(
-        terminal_shown(text.c_str(), &shown[0], static_cast<int>(shown.size()))));
+        terminal_shown(text.c_str(), terminal_reading_of_locale(), &shown[0], static_cast<int>(shown.size()))));
     return shown;
   }
   shown = text;

@@ -49,13 +49,20 @@ void put_repeated(char c, int count) {
 
 // The strings that the tools print hold names and paths from the directory listed and
 // from the command line. On a terminal, a character of them that the terminal would obey
-// is shown as '?' (terminal.h); a file or a pipe gets every byte as it is.
+// is shown as '?' (terminal.h), as the terminal reads bytes; a file or a pipe gets every
+// byte as it is.
 enum class Output { not_asked, terminal, other };
 Output output = Output::not_asked;
+TerminalReading reading = TerminalReading::utf8;
+
+void ask_for_output() {
+  if (output != Output::not_asked) return;
+  output = platform_output_is_terminal() ? Output::terminal : Output::other;
+  reading = platform_terminal_reads_utf8() ? TerminalReading::utf8 : TerminalReading::eight_bit;
+}
 
 bool output_is_terminal() {
-  if (output == Output::not_asked)
-    output = platform_output_is_terminal() ? Output::terminal : Output::other;
+  ask_for_output();
   return output == Output::terminal;
 }
 
@@ -72,7 +79,7 @@ int shown_length(const char* text) {
   int length = 0;
   while (*text != '\0') {
     bool as_is;
-    const int bytes = terminal_character(text, &as_is);
+    const int bytes = terminal_character(text, reading, &as_is);
     length += as_is ? bytes : 1;
     text += bytes;
   }
@@ -82,7 +89,7 @@ int shown_length(const char* text) {
 void put_shown(const char* text) {
   while (*text != '\0') {
     bool as_is;
-    const int bytes = terminal_character(text, &as_is);
+    const int bytes = terminal_character(text, reading, &as_is);
     if (as_is) put_bytes(text, static_cast<unsigned>(bytes));
     else put_char('?');
     text += bytes;
@@ -162,7 +169,8 @@ void con_error_line(const char* program, const char* reason) {
   text_append_cut(line, error_line_size - 1, program);
   text_append_cut(line, error_line_size - 1, ": ");
   int length = text_length(line);
-  length += terminal_shown(reason, line + length, error_line_size - 1 - length);
+  ask_for_output();
+  length += terminal_shown(reason, reading, line + length, error_line_size - 1 - length);
   line[length++] = '\n';
   platform_write_error(line, static_cast<unsigned>(length));
 }

@@ -22,6 +22,10 @@ int platform_write_error(const char* bytes, unsigned count);
 // glyph says no.
 bool platform_output_is_terminal();
 
+// Whether a terminal reads the text it is given as UTF-8 (the host's character set for its
+// console); otherwise it reads each byte as a character of an 8-bit set.
+bool platform_terminal_reads_utf8();
+
 // The listing file: open for reading, raw reads (a short count of 0 is the end), close.
 int platform_open_read(const char* path, int* handle);
 int platform_read(int handle, char* buffer, unsigned count, unsigned* got);

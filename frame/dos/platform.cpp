@@ -38,6 +38,11 @@ bool platform_output_is_terminal() {
   return false;
 }
 
+// The console's code page is an 8-bit one.
+bool platform_terminal_reads_utf8() {
+  return false;
+}
+
 int platform_open_read(const char* path, int* handle) {
   uint16_t dos_handle;
   const int result = dos_open(path, open_for_reading, &dos_handle);

@@ -33,6 +33,13 @@ bool platform_output_is_terminal() {
          (type & HANDTYPE_KIND_MASK) == HANDTYPE_DEVICE && (attribute & DEVATTR_CONSOLE_OUT) != 0;
 }
 
+bool platform_terminal_reads_utf8() {
+  ULONG code_pages[1] = {0};
+  ULONG size_used = 0;
+  return DosQueryCp(sizeof code_pages, code_pages, &size_used) == NO_ERROR &&
+         size_used >= sizeof(ULONG) && code_pages[0] == CODEPAGE_UTF8;
+}
+
 int platform_write_error(const char* bytes, unsigned count) {
   ULONG written = 0;
   return DosWrite(HF_STDERR, bytes, count, &written) == NO_ERROR && written == count ? 0 : 1;

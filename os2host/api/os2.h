@@ -156,6 +156,13 @@ constexpr UCHAR KBDTRF_EXTENDED_CODE = 0x02;   // a cursor or function key: chCh
 
 APIRET KbdCharIn(KBDKEYINFO* key, USHORT wait, HKBD keyboard);
 
+// The code pages of the process, the current one first, into code_pages (size bytes);
+// *size_used is the bytes filled. 1208 is UTF-8. Ours report one code page: the host's
+// character set for text on its console (POSIX: the locale's, 0 for a set that has no
+// number here; Windows: the console's output code page).
+constexpr ULONG CODEPAGE_UTF8 = 1208;
+APIRET DosQueryCp(ULONG size, ULONG* code_pages, ULONG* size_used);
+
 // System information.
 constexpr ULONG QSV_VERSION_MAJOR = 11;
 constexpr ULONG QSV_VERSION_MINOR = 12;

@@ -61,6 +61,14 @@ inline APIRET check_sysinfo_request(ULONG first, ULONG last, const void* buffer,
   return buffer_size < *count * sizeof(ULONG) ? ERROR_BUFFER_OVERFLOW : NO_ERROR;
 }
 
+// DosQueryCp: room for one code page, which is all that ours report; *size_used is 0 until
+// it is filled.
+inline APIRET check_codepage_request(ULONG size, const ULONG* code_pages, ULONG* size_used) {
+  if (code_pages == nullptr || size_used == nullptr) return ERROR_INVALID_PARAMETER;
+  *size_used = 0;
+  return size < sizeof(ULONG) ? ERROR_BUFFER_OVERFLOW : NO_ERROR;
+}
+
 // DosOpen as the tools use it: an existing file, read-only. Creating or replacing a file,
 // or writing one, is no service of this layer's.
 inline APIRET check_open_request(const char* path, const HFILE* handle, ULONG open_flags,

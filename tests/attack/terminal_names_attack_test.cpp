@@ -1,5 +1,7 @@
 // File names that would write to root's terminal: a C1 control sequence (CSI 2J clears the
-// screen) in UTF-8 and as a raw byte, and a right-to-left override that reorders the line.
+// screen) in UTF-8 and as a raw byte, a right-to-left override or mark that reorders the
+// line, a line separator that breaks it, and, for a terminal of an 8-bit character set, a
+// UTF-8 letter whose second byte is CSI.
 // Whoever may write the cleaned directory chooses such names. Printed on a terminal, every
 // such character shows as '?', in each place where a name or path is printed; through a
 // pipe every byte stays as it is.
@@ -19,12 +21,16 @@ struct HostileName {
   std::string name;       // at most 12 bytes
   std::string shown;      // as a terminal must get it
   std::string control;    // the bytes that must not reach the terminal
+  const char* locale;     // LC_ALL of the run: the terminal's character set
 };
 
 const HostileName hostile_names[] = {
-    {"U+009B 2J", "x\xC2\x9B" "2J", "x?2J", "\xC2\x9B"},
-    {"a raw 0x9B 2J", "x\x9B" "2J", "x?2J", "\x9B"},
-    {"U+202E", "a\xE2\x80\xAE" "gpj.exe", "a?gpj.exe", "\xE2\x80\xAE"},
+    {"U+009B 2J", "x\xC2\x9B" "2J", "x?2J", "\xC2\x9B", "C.UTF-8"},
+    {"a raw 0x9B 2J", "x\x9B" "2J", "x?2J", "\x9B", "C.UTF-8"},
+    {"U+202E", "a\xE2\x80\xAE" "gpj.exe", "a?gpj.exe", "\xE2\x80\xAE", "C.UTF-8"},
+    {"U+200F", "a\xE2\x80\x8F" "gpj.exe", "a?gpj.exe", "\xE2\x80\x8F", "C.UTF-8"},
+    {"U+2028", "a\xE2\x80\xA8" "b.txt", "a?b.txt", "\xE2\x80\xA8", "C.UTF-8"},
+    {"U+00DB 2J in the C locale", "x\xC3\x9B" "2J", "x\xC3?2J", "\x9B", "C"},
 };
 
 const std::string long_tail = "LONGTAIL.TXT";   // makes a name longer than 12 bytes
@@ -109,6 +115,7 @@ TEST_F(TerminalNames, EveryControlOfANameShowsAsQuestionMarkOnATerminalAndStaysI
     for (const auto& hostile : hostile_names) {
       SCOPED_TRACE(std::string(place.what) + ", " + hostile.what);
       const bool on_stderr = std::string(place.what).find("standard error") != std::string::npos;
+      options.set_env = {"TZ=UTC0", std::string("LC_ALL=") + hostile.locale};
       reset();
       const std::vector<std::string> args = place.prepare(hostile);
       const std::string screen = on_terminal(place.checker, args);
@@ -120,7 +127,6 @@ TEST_F(TerminalNames, EveryControlOfANameShowsAsQuestionMarkOnATerminalAndStaysI
       const RunResult piped = run_program(place.checker ? datechk2 : purgeold2, args, options);
       const std::string& stream = on_stderr ? piped.err : piped.out;
       EXPECT_NE(stream.find(place.line(hostile, false)), std::string::npos) << stream;
-      options.set_env = {"TZ=UTC0"};
       if (HasFailure()) return;
     }
   }

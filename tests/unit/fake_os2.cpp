@@ -25,6 +25,7 @@ APIRET DosRead(HFILE, void*, ULONG, ULONG*) { std::abort(); }
 APIRET DosWrite(HFILE, const void*, ULONG, ULONG*) { std::abort(); }
 APIRET DosClose(HFILE) { std::abort(); }
 APIRET DosQueryHType(HFILE, ULONG*, ULONG*) { std::abort(); }
+APIRET DosQueryCp(ULONG, ULONG*, ULONG*) { std::abort(); }
 void DosExit(ULONG, ULONG result) { std::exit(static_cast<int>(result)); }
 APIRET KbdCharIn(KBDKEYINFO*, USHORT, HKBD) { std::abort(); }
 APIRET DosQuerySysInfo(ULONG, ULONG, void*, ULONG) { std::abort(); }

@@ -23,6 +23,7 @@ int platform_write(const char* bytes, unsigned count) {
 }
 
 bool platform_output_is_terminal() { return false; }
+bool platform_terminal_reads_utf8() { return true; }
 
 int platform_open_read(const char*, int* handle) {
   if (!state.listing_opens) return 1;
