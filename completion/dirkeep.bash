@@ -2,44 +2,90 @@
 # filename offers patterns in single quotes ('*', '*.*', and '*.EXT' for the extensions
 # in that directory), so that the shell hands them over unexpanded. The options are
 # offered where they may stand.
+#
+# No name on disk may steer it. Bash itself completes the directories (compopt -o
+# dirnames): its matches never pass through text, so none is glob-expanded or split, and
+# readline quotes each one as it inserts it (a newline as well). Reading compgen's lines
+# instead could not tell a name holding a newline from two names. The patterns are built
+# only from extensions of ASCII letters and digits, which need no quoting.
 
-# The patterns for the names in directory that begin with what is typed.
+# Offers the candidates that begin with the typed word $1.
+_dirkeep_offer() {
+  local typed=$1 candidate
+  shift
+  COMPREPLY=()
+  for candidate; do
+    [[ $candidate == "$typed"* ]] && COMPREPLY+=("$candidate")
+  done
+}
+
+# The word $1 as the shell reads it, in REPLY: ~/ as $HOME/, and without the quoting that
+# readline puts in (\x, '...', "..."). A word with an expansion ($, `) fails: completing
+# evaluates nothing that was typed.
+_dirkeep_unquote() {
+  local word=$1 quote= char i=0
+  REPLY=
+  [[ $word == "~/"* ]] && REPLY=$HOME && i=1
+  while ((i < ${#word})); do
+    char=${word:i++:1}
+    if [[ $quote == "'" ]]; then
+      [[ $char == "'" ]] && quote= || REPLY+=$char
+    elif [[ $char == [\$\`] ]]; then
+      return 1
+    elif [[ $char == \\ ]]; then
+      char=${word:i++:1}
+      [[ $quote == \" && $char != [\$\`\"\\] ]] && REPLY+=\\
+      REPLY+=$char
+    elif [[ $char == "$quote" ]]; then
+      quote=
+    elif [[ -z $quote && $char == [\'\"] ]]; then
+      quote=$char
+    else
+      REPLY+=$char
+    fi
+  done
+}
+
+# The patterns for the names in the directory that the word $1 names.
 _dirkeep_patterns() {
-  local directory=$1 typed=$2 name extension
+  local typed=$2 name extension failglob=
   local -A seen=()
   local candidates=("'*'" "'*.*'")
-  [[ $directory == "~/"* ]] && directory=$HOME/${directory#"~/"}
-  if [[ -d $directory ]]; then
-    for name in "$directory"/*.*; do
+  local alnum=0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz
+  # Under failglob a directory without a dotted name would end the completion.
+  shopt -q failglob && failglob=1 && shopt -u failglob
+  if _dirkeep_unquote "$1" && [[ -d $REPLY ]]; then
+    # The directory is quoted: only *.* is a pattern, matched once against each name.
+    for name in "$REPLY"/*.*; do
       extension=${name##*.}
-      [[ -n $extension && ${#extension} -le 3 && -z ${seen[$extension]-} ]] || continue
+      # Spelled out, not a range: [A-Z] follows the locale, and a quote, a ';' or a
+      # glob character must never reach the command line.
+      [[ ${#extension} -ge 1 && ${#extension} -le 3 && $extension != *[!$alnum]* ]] || continue
+      [[ -z ${seen[$extension]-} ]] || continue
       seen[$extension]=1
       candidates+=("'*.$extension'")
     done
   fi
-  COMPREPLY=()
-  for name in "${candidates[@]}"; do
-    [[ $name == "$typed"* ]] && COMPREPLY+=("$name")
-  done
+  [[ -n $failglob ]] && shopt -s failglob
+  _dirkeep_offer "$typed" "${candidates[@]}"
 }
 
 _dirkeep() {
   local tool=${COMP_WORDS[0]##*/} typed=${COMP_WORDS[COMP_CWORD]} first=1
   [[ $tool == purgeold2 && ${COMP_WORDS[1]-} == --dry-run ]] && first=2
+  COMPREPLY=()
   case $((COMP_CWORD - first)) in
     0)
       if [[ $typed == -* && $COMP_CWORD == 1 ]]; then
-        local options="--help --version"
-        [[ $tool == purgeold2 ]] && options+=" --dry-run"
-        COMPREPLY=($(compgen -W "$options" -- "$typed"))
+        local options=(--help --version)
+        [[ $tool == purgeold2 ]] && options+=(--dry-run)
+        _dirkeep_offer "$typed" "${options[@]}"
       else
-        local IFS=$'\n'
-        compopt -o filenames 2>/dev/null
-        COMPREPLY=($(compgen -d -- "$typed"))
+        # No matches of our own: bash completes the directories and quotes them.
+        compopt -o filenames -o dirnames 2>/dev/null
       fi
       ;;
     1) _dirkeep_patterns "${COMP_WORDS[first]}" "$typed" ;;
-    *) COMPREPLY=() ;;
   esac
 }
 
