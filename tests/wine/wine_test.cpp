@@ -49,8 +49,9 @@ class WineTest : public ::testing::Test {
   std::string error_line(const std::string& name) {
     return "\a\aError accessing \"" + d() + "\\" + name + "\"\n";
   }
+  // The file specification goes to cmd.exe in double quotes, blank or not.
   std::string listing_command(const std::string& pattern) {
-    return "DIR /b " + d() + "\\" + pattern + " > __OLDWRK.DOC";
+    return "DIR /b \"" + d() + "\\" + pattern + "\" > __OLDWRK.DOC";
   }
   RunResult clean(const std::string& pattern, const std::string& maxdays = "30") {
     return run_windows(purgeold2_exe, {d(), pattern, maxdays}, options);
@@ -190,6 +191,50 @@ TEST_F(WineTest, ListingThatFailsDeletesNothing) {
   RunResult k = run_windows(datechk2_exe, {d(), "*.NONE"}, options);
   EXPECT_EQ(k.exit_status, 1);
   EXPECT_NE(k.err.find("datechk2: "), std::string::npos) << k.err;
+}
+
+// cmd.exe reads '^' outside double quotes as its escape: unquoted, A^B.DAT would list AB.DAT
+// and a folder e^f would be looked for as ef.
+TEST_F(WineTest, CaretInThePathspecOrThePatternIsTakenLiterally) {
+  add_file("A^B.DAT", now - 60 * day, now - 60 * day);
+  add_file("AB.DAT", now - 60 * day, now - 60 * day);
+  RunResult r = clean("A^B.DAT");
+  EXPECT_EQ(r.out, summary(1, 1, 1));
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(left(), std::vector<std::string>{"AB.DAT"});
+
+  std::filesystem::create_directory(dir / "e^f");
+  write_file(dir / "e^f/OLD.DAT", "old");
+  set_times(dir / "e^f/OLD.DAT", now - 60 * day, now - 60 * day);
+  RunResult caret_folder = run_windows(purgeold2_exe, {windows_path(dir / "e^f"), "*.DAT", "30"}, options);
+  EXPECT_EQ(caret_folder.out, summary(1, 1, 1));
+  EXPECT_EQ(caret_folder.exit_status, 0);
+  EXPECT_TRUE(list_dir(dir / "e^f").empty());
+}
+
+// cmd.exe expands %NAME% even inside double quotes, so the screen refuses '%' as it refuses
+// & | < >: no interpreter runs, nothing is deleted, and the reason names all five. Both tools
+// print the quoted command in their failure message.
+TEST_F(WineTest, PercentSignInThePathspecOrThePatternRunsNoListing) {
+  add_file("OLD.DAT", now - 60 * day, now - 60 * day);
+  const std::string why = ": listing command not run: the pathspec or the pattern holds & | < > or %\n";
+  struct Case { std::string pathspec, pattern; } cases[] = {
+      {d(), "%PATH%"}, {d() + "\\%PATH%", "*.DAT"}, {d(), "A&B.DAT"}};
+  for (const Case& c : cases) {
+    const std::string spec = "\"" + c.pathspec + "\\" + c.pattern + "\"";
+    RunResult r = run_windows(purgeold2_exe, {c.pathspec, c.pattern, "30"}, options);
+    EXPECT_EQ(r.out, cleaner_failure("DIR /b " + spec + " > __OLDWRK.DOC") + summary(0, 0, 0)) << spec;
+    EXPECT_EQ(r.err, "purgeold2" + why) << spec;
+    EXPECT_EQ(r.exit_status, 1) << spec;
+    EXPECT_EQ(left(), std::vector<std::string>{"OLD.DAT"}) << spec;
+
+    RunResult k = run_windows(datechk2_exe, {c.pathspec, c.pattern}, options);
+    EXPECT_EQ(k.out, "Error opening \"DIR /b " + spec + " > __LSTWRK.DOC\"\n" + no_discrepancies +
+                         windows_system_line) << spec;
+    EXPECT_EQ(k.err, "datechk2" + why) << spec;
+    EXPECT_EQ(k.exit_status, 1) << spec;
+  }
+  EXPECT_TRUE(list_dir(dir / "run").empty()) << "no listing file is left";
 }
 
 // Wine's DIR, like Windows', matches a pattern against short names too: *.DOC lists x.docx
