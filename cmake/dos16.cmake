@@ -35,8 +35,11 @@ set(dos_compile_flags
 set(dos_link_flags
   -m16 -nostdlib -static -no-pie -Wl,-m,elf_i386 -Wl,-T,${dos_linker_script}
   -Wl,--gc-sections -Wl,--build-id=none)
-# The version that --version prints; on DOS a switch starts with '/' (frame/switches.h).
-set(dos_definitions DIRKEEP_VERSION="${PROJECT_VERSION}" SWITCH_MARKS="/")
+# The version that --version prints; on DOS a switch starts with '/' (frame/switches.h),
+# and COMMAND.COM's listing command is screened for & | < > and quoted only around a blank
+# (frame/interpreter_syntax.h).
+set(dos_definitions DIRKEEP_VERSION="${PROJECT_VERSION}" SWITCH_MARKS="/"
+    SCREENED_MARKS="&|<>" SPEC_ALWAYS_QUOTED=false)
 
 function(dos_code target)
   cmake_parse_arguments(PARSE_ARGV 1 code "" "" "INCLUDES")

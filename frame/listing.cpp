@@ -2,6 +2,7 @@
 
 #include "buffer_limits.h"
 #include "console.h"
+#include "interpreter_syntax.h"
 #include "linereader.h"
 #include "platform.h"
 #include "text.h"
@@ -12,12 +13,13 @@ LineReader listing_reader;
 char entry_name[entry_name_size];
 
 // "DIR /b " + file specification + " > " + listing name. A file specification with a blank
-// goes in double quotes, so that it reaches DIR as one argument.
+// goes in double quotes, so that it reaches DIR as one argument; on Windows every one does
+// (interpreter_syntax.h).
 void compose_command(const Listing& listing) {
   char* command = listing.command_buffer;
   command[0] = '\0';
   text_append(command, "DIR /b ");
-  const bool quoted = text_has_any(listing.path_prefix, " \t") ||
+  const bool quoted = spec_always_quoted || text_has_any(listing.path_prefix, " \t") ||
                       text_has_any(listing.name_pattern, " \t");
   if (quoted) text_append(command, "\"");
   text_append(command, listing.path_prefix);
@@ -27,14 +29,32 @@ void compose_command(const Listing& listing) {
   text_append(command, listing.listing_name);
 }
 
-constexpr char refused_command[] =
-    "listing command not run: the pathspec or the pattern holds & | < or >";
+constexpr char refused_lead[] = "listing command not run: the pathspec or the pattern holds ";
 constexpr char no_reason_known[] = "the listing failed";
 
-// The interpreter would chain, pipe or redirect on these.
+// The reason names the characters that this build's screen refuses, "... holds & | < or >",
+// spelled when compiling.
+struct RefusedReason {
+  char text[sizeof refused_lead + 4 * sizeof screened_marks];
+};
+
+constexpr RefusedReason spell_refused_reason() {
+  RefusedReason reason = {};
+  int length = 0;
+  for (int i = 0; refused_lead[i] != '\0'; ++i) reason.text[length++] = refused_lead[i];
+  for (int i = 0; screened_marks[i] != '\0'; ++i) {
+    const char* separator = i == 0 ? "" : screened_marks[i + 1] == '\0' ? " or " : " ";
+    while (*separator != '\0') reason.text[length++] = *separator++;
+    reason.text[length++] = screened_marks[i];
+  }
+  return reason;
+}
+
+constexpr RefusedReason refused_command = spell_refused_reason();
+
 bool passes_screen(const Listing& listing) {
-  return !text_has_any(listing.path_prefix, "&|<>") &&
-         !text_has_any(listing.name_pattern, "&|<>");
+  return !text_has_any(listing.path_prefix, screened_marks) &&
+         !text_has_any(listing.name_pattern, screened_marks);
 }
 
 // The entry name is the first entry_name_max characters of the piece read, cut at its line end.
@@ -69,7 +89,7 @@ bool read_listing_file(const Listing& listing) {
 
 // Why the step failed, or nullptr when it listed.
 const char* list_entries(const Listing& listing) {
-  if (!passes_screen(listing)) return refused_command;
+  if (!passes_screen(listing)) return refused_command.text;
   if (platform_run_listing_command(listing.command_buffer) == 0 && read_listing_file(listing))
     return nullptr;
   const char* reason = platform_failure_reason();

@@ -4,7 +4,8 @@
 // compared byte for byte. Stamps are set on the Linux side; Wine passes a file's last access
 // and last write on as they are. What Wine cannot show is not tested here: it reports a
 // creation time equal to the last write (no file has three different stamps, so the checker
-// never reports one), and a Linux symbolic link is a plain file to it.
+// never reports one). A Linux symbolic link is a plain file or folder to it: the last tests
+// show what then happens, as README warns, and claim no safety.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,8 +50,9 @@ class WineTest : public ::testing::Test {
   std::string error_line(const std::string& name) {
     return "\a\aError accessing \"" + d() + "\\" + name + "\"\n";
   }
+  // The file specification goes to cmd.exe in double quotes, blank or not.
   std::string listing_command(const std::string& pattern) {
-    return "DIR /b " + d() + "\\" + pattern + " > __OLDWRK.DOC";
+    return "DIR /b \"" + d() + "\\" + pattern + "\" > __OLDWRK.DOC";
   }
   RunResult clean(const std::string& pattern, const std::string& maxdays = "30") {
     return run_windows(purgeold2_exe, {d(), pattern, maxdays}, options);
@@ -190,6 +192,50 @@ TEST_F(WineTest, ListingThatFailsDeletesNothing) {
   RunResult k = run_windows(datechk2_exe, {d(), "*.NONE"}, options);
   EXPECT_EQ(k.exit_status, 1);
   EXPECT_NE(k.err.find("datechk2: "), std::string::npos) << k.err;
+}
+
+// cmd.exe reads '^' outside double quotes as its escape: unquoted, A^B.DAT would list AB.DAT
+// and a folder e^f would be looked for as ef.
+TEST_F(WineTest, CaretInThePathspecOrThePatternIsTakenLiterally) {
+  add_file("A^B.DAT", now - 60 * day, now - 60 * day);
+  add_file("AB.DAT", now - 60 * day, now - 60 * day);
+  RunResult r = clean("A^B.DAT");
+  EXPECT_EQ(r.out, summary(1, 1, 1));
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(left(), std::vector<std::string>{"AB.DAT"});
+
+  std::filesystem::create_directory(dir / "e^f");
+  write_file(dir / "e^f/OLD.DAT", "old");
+  set_times(dir / "e^f/OLD.DAT", now - 60 * day, now - 60 * day);
+  RunResult caret_folder = run_windows(purgeold2_exe, {windows_path(dir / "e^f"), "*.DAT", "30"}, options);
+  EXPECT_EQ(caret_folder.out, summary(1, 1, 1));
+  EXPECT_EQ(caret_folder.exit_status, 0);
+  EXPECT_TRUE(list_dir(dir / "e^f").empty());
+}
+
+// cmd.exe expands %NAME% even inside double quotes, so the screen refuses '%' as it refuses
+// & | < >: no interpreter runs, nothing is deleted, and the reason names all five. Both tools
+// print the quoted command in their failure message.
+TEST_F(WineTest, PercentSignInThePathspecOrThePatternRunsNoListing) {
+  add_file("OLD.DAT", now - 60 * day, now - 60 * day);
+  const std::string why = ": listing command not run: the pathspec or the pattern holds & | < > or %\n";
+  struct Case { std::string pathspec, pattern; } cases[] = {
+      {d(), "%PATH%"}, {d() + "\\%PATH%", "*.DAT"}, {d(), "A&B.DAT"}};
+  for (const Case& c : cases) {
+    const std::string spec = "\"" + c.pathspec + "\\" + c.pattern + "\"";
+    RunResult r = run_windows(purgeold2_exe, {c.pathspec, c.pattern, "30"}, options);
+    EXPECT_EQ(r.out, cleaner_failure("DIR /b " + spec + " > __OLDWRK.DOC") + summary(0, 0, 0)) << spec;
+    EXPECT_EQ(r.err, "purgeold2" + why) << spec;
+    EXPECT_EQ(r.exit_status, 1) << spec;
+    EXPECT_EQ(left(), std::vector<std::string>{"OLD.DAT"}) << spec;
+
+    RunResult k = run_windows(datechk2_exe, {c.pathspec, c.pattern}, options);
+    EXPECT_EQ(k.out, "Error opening \"DIR /b " + spec + " > __LSTWRK.DOC\"\n" + no_discrepancies +
+                         windows_system_line) << spec;
+    EXPECT_EQ(k.err, "datechk2" + why) << spec;
+    EXPECT_EQ(k.exit_status, 1) << spec;
+  }
+  EXPECT_TRUE(list_dir(dir / "run").empty()) << "no listing file is left";
 }
 
 // Wine's DIR, like Windows', matches a pattern against short names too: *.DOC lists x.docx
@@ -348,6 +394,58 @@ TEST_F(WineTest, InterpreterIsComspecOrTheSystemsOwn) {
     else
       EXPECT_FALSE(exists(control("args"))) << c.comspec << ": the stand-in ran";
   }
+}
+
+// These show Wine's behaviour, not the tools': Wine follows a Linux symbolic link where a
+// Windows program cannot see one, so the cleaner under Wine judges and deletes whatever the
+// link leads to. Anyone who can write the cleaned directory, a directory on its path or the
+// current directory can point such a link elsewhere; that is why README tells to run the
+// Windows build under Wine as root only where no one else can write.
+
+// A link named like an old matching file is judged by its target's stamps, and the deletion
+// removes the target; the link stays.
+TEST_F(WineTest, UnderWineALinkInTheDirectoryIsJudgedByItsTargetAndTheTargetIsDeleted) {
+  struct Case { time_t link_access, target_access; bool target_goes; } cases[] = {
+      {now, now - 60 * day, true}, {now - 60 * day, now, false}};
+  for (const Case& c : cases) {
+    write_file(dir / "elsewhere.txt", "elsewhere");
+    set_times(dir / "elsewhere.txt", c.target_access, c.target_access);
+    std::filesystem::remove(in_d("OLD.DAT"));
+    std::filesystem::create_symlink(dir / "elsewhere.txt", in_d("OLD.DAT"));
+    set_times(in_d("OLD.DAT"), c.link_access, c.link_access);
+    RunResult r = clean("*.DAT");
+    EXPECT_EQ(r.out, summary(1, 1, c.target_goes ? 1 : 0)) << "target goes: " << c.target_goes;
+    EXPECT_EQ(exists(dir / "elsewhere.txt"), !c.target_goes);
+    EXPECT_TRUE(std::filesystem::is_symlink(in_d("OLD.DAT"))) << "the link itself stays";
+  }
+}
+
+// A link on the path: the cleaner given shared\CACHE, a link to another directory, deletes
+// that directory's old files.
+TEST_F(WineTest, UnderWineALinkOnThePathLeadsTheCleanerIntoItsTargetDirectory) {
+  std::filesystem::create_directory(dir / "shared");
+  std::filesystem::create_directory(dir / "other");
+  write_file(dir / "other/OLD.DAT", "other");
+  set_times(dir / "other/OLD.DAT", now - 60 * day, now - 60 * day);
+  std::filesystem::create_directory_symlink(dir / "other", dir / "shared/CACHE");
+  RunResult r = run_windows(purgeold2_exe, {windows_path(dir / "shared/CACHE"), "*.DAT", "30"}, options);
+  EXPECT_EQ(r.out, summary(1, 1, 1));
+  EXPECT_TRUE(list_dir(dir / "other").empty()) << "the file of the link's target directory is deleted";
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "shared/CACHE"));
+}
+
+// A link at the listing name in the current directory: Wine's cmd.exe writes the listing
+// through it, the cleaner takes what it reads there as its listing, and its deletion of the
+// listing file at the end deletes the link's target.
+TEST_F(WineTest, UnderWineALinkAtTheListingNameIsWrittenThroughAndItsTargetDeleted) {
+  add_file("OLD.DAT", now - 60 * day, now - 60 * day);
+  write_file(dir / "precious.txt", "precious");
+  std::filesystem::create_symlink(dir / "precious.txt", dir / "run/__OLDWRK.DOC");
+  RunResult r = clean("*.DAT");
+  EXPECT_EQ(r.out, summary(1, 1, 1));
+  EXPECT_TRUE(left().empty());
+  EXPECT_FALSE(exists(dir / "precious.txt")) << "the link's target is deleted";
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "run/__OLDWRK.DOC"));
 }
 
 }  // namespace
