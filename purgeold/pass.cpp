@@ -6,6 +6,7 @@
 
 CleanerCounts cleaner_counts = {0, 0, 0};
 bool cleaner_preview = false;
+bool cleaner_verbose = false;
 
 namespace {
 

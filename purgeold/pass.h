@@ -19,6 +19,9 @@ extern CleanerCounts cleaner_counts;
 // (the listing file, and what cmd replaced at its name, go as in any run).
 extern bool cleaner_preview;
 
+// A verbose run names each entry once its deletion has succeeded, in listing order.
+extern bool cleaner_verbose;
+
 // The moment that a compared stamp must lie before for its entry to go: now, rounded down
 // to an even second, less maxdays whole days, exact in 64 bits (it may lie before 1970).
 void set_cutoff(int32_t maxdays, int32_t now_seconds);
