@@ -8,31 +8,40 @@
 #include "checker_platform.h"
 #include "platform.h"
 #include "report.h"
+#include "text.h"
 
 namespace {
 
 constexpr int checker_argument_count = 3;  // program, pathspec, filename
+constexpr char checker_program[] = "datechk2";
 constexpr int checker_command_size = command_buffer_size(checker_pattern_max);
 
 char path_prefix[path_prefix_size];
 char name_pattern[checker_pattern_max + 1];
 char command_buffer[checker_command_size];
 
+// Why the version could not be read, kept from the start of the run to its system line.
+constexpr int version_failure_size = 128;
+char version_failure[version_failure_size];
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  con_start(checker_program);
   uint8_t version_major, version_minor;
-  platform_query_version(&version_major, &version_minor);
+  if (platform_query_version(&version_major, &version_minor) != 0)
+    text_copy_cut(version_failure, platform_failure_reason(), version_failure_size - 1);
   answer_help_or_version_checker(argc, argv);
   if (argc != checker_argument_count) usage_checker();
   take_path_prefix(path_prefix, argv[1]);
   take_name_pattern(name_pattern, argv[2], checker_pattern_max);
 
-  const Listing listing = {"datechk2", path_prefix, name_pattern, "__LSTWRK.DOC",
+  const Listing listing = {checker_program, path_prefix, name_pattern, "__LSTWRK.DOC",
                            command_buffer, print_checker_failure, check_entry};
   const bool listed = run_listing(listing);
   print_verdict();
   print_system_line(version_major, version_minor);
+  if (version_failure[0] != '\0') con_error_line(checker_program, version_failure);
   wait_for_key();
   tool_exit(listed ? 0 : listing_failed_status);
 }

@@ -8,7 +8,8 @@
 // One key press without echo; fails when no keyboard can be read.
 int platform_read_key(unsigned char* code);
 
-// The system's major and minor version numbers.
-void platform_query_version(uint8_t* major, uint8_t* minor);
+// The system's major and minor version numbers (0 and 0 when they cannot be read: a
+// failure, with platform_failure_reason's words).
+int platform_query_version(uint8_t* major, uint8_t* minor);
 
 #endif

@@ -20,6 +20,11 @@ void bytes_before_count() {
 }
 
 constexpr int error_line_size = 512;   // a program's name and a reason with a full path
+constexpr int troubled_status = 1;      // the status of a run that wrote on standard error
+
+const char* console_program = "";
+bool output_lost = false;
+bool error_told = false;
 
 void put_char(char c) {
   if (console_used == console_buffer_size) con_flush();
@@ -156,9 +161,13 @@ void con_printf(const char* format, ...) {
   va_end(args);
 }
 
+void con_start(const char* program) {
+  console_program = program;
+}
+
 void con_flush() {
   const unsigned used = console_used;
-  if (used != 0) platform_write(console_buffer, used);
+  if (used != 0 && !output_lost && platform_write(console_buffer, used) != 0) output_lost = true;
   console_used = 0;
 }
 
@@ -173,6 +182,7 @@ void con_error_line(const char* program, const char* reason) {
   length += terminal_shown(reason, reading, line + length, error_line_size - 1 - length);
   line[length++] = '\n';
   platform_write_error(line, static_cast<unsigned>(length));
+  error_told = true;
 }
 
 void beep(int32_t count) {
@@ -181,5 +191,7 @@ void beep(int32_t count) {
 
 void tool_exit(int status) {
   con_flush();
+  if (output_lost) con_error_line(console_program, platform_output_failure_reason());
+  if (status == 0 && error_told) status = troubled_status;
   platform_exit(status);
 }

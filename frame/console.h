@@ -8,8 +8,12 @@
 // %ld takes an int32_t, %u an unsigned.
 void con_printf(const char* format, ...);
 
+// Names the tool in the lines that the console writes on standard error itself.
+void con_start(const char* program);
+
 // Writes the buffered text out. Called before every key read and at exit, and where a
-// signal ends the run (a signal's handler may call it: it only writes).
+// signal ends the run (a signal's handler may call it: it only writes). Once a write has
+// failed, nothing more goes out: a report with a hole in it would read as whole.
 void con_flush();
 
 // Writes "PROGRAM: REASON" as one line on standard error, once standard output's text so
@@ -20,7 +24,10 @@ void con_error_line(const char* program, const char* reason);
 // Sounds the BEL character count times; zero or a negative count sounds nothing.
 void beep(int32_t count);
 
-// Flushes the console and ends the process with the exit status.
+// Flushes the console and ends the process with the exit status. A run that could not
+// write its standard output says so on standard error ("PROGRAM: cannot write standard
+// output: REASON"); a run that wrote a line on standard error never ends with status 0,
+// but with 1: what it said went wrong did.
 [[noreturn]] void tool_exit(int status);
 
 #endif

@@ -86,3 +86,7 @@ bool reader_at_eof(const LineReader* reader) {
 int reader_stored(const LineReader* reader) {
   return reader->stored;
 }
+
+bool reader_failed(const LineReader* reader) {
+  return reader->read_failed;
+}

@@ -30,6 +30,9 @@ bool reader_get_line(LineReader* reader, char* buffer, int limit);
 
 bool reader_at_eof(const LineReader* reader);
 
+// Whether a read failed: the data then ended there, before the file's end.
+bool reader_failed(const LineReader* reader);
+
 // The characters that the last reader_get_line stored: a NUL byte read from the file
 // ends the stored text early, so its length alone does not tell.
 int reader_stored(const LineReader* reader);

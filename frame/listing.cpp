@@ -84,7 +84,7 @@ bool read_listing_file(const Listing& listing) {
     listing.per_entry(listing, entry_name, name_cut);
   }
   platform_close(handle);
-  return true;
+  return !reader_failed(&listing_reader);   // a read that failed is no end of the listing
 }
 
 // Why the step failed, or nullptr when it listed.
@@ -109,7 +109,10 @@ bool run_listing(const Listing& listing) {
     listing.print_failure(listing, listing.command_buffer);
     con_error_line(listing.program_name, failure);
   }
-  platform_delete(listing.listing_name);
+  if (platform_delete(listing.listing_name) != 0) {
+    const char* reason = platform_failure_reason();
+    con_error_line(listing.program_name, reason[0] != '\0' ? reason : "cannot delete the listing file");
+  }
   platform_guard_listing_file(nullptr, nullptr);
   return failure == nullptr;
 }

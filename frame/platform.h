@@ -9,8 +9,10 @@
 
 #include "stamps.h"
 
-// Writes bytes to the standard output stream.
+// Writes bytes to the standard output stream; a failure (or no progress) is 1, and
+// platform_output_failure_reason then says why.
 int platform_write(const char* bytes, unsigned count);
+const char* platform_output_failure_reason();
 
 // Writes bytes to the standard error stream, where the platform keeps one for the tools'
 // own diagnostics; a platform whose one console stream is standard output (DOS) writes
@@ -31,7 +33,7 @@ int platform_open_read(const char* path, int* handle);
 int platform_read(int handle, char* buffer, unsigned count, unsigned* got);
 int platform_close(int handle);
 
-// Deletes one file by name (the listing file). Callers do not examine the result.
+// Deletes one file by name (the listing file): 0 also when nothing stands at the name.
 int platform_delete(const char* path);
 
 // Should a signal end the process from now on, the file at path (the listing file) is
@@ -51,9 +53,10 @@ void platform_hold_directory(const char* path_prefix);
 // 0 for success, any other value a failure (the build's own rule decides which).
 int32_t platform_run_listing_command(const char* command);
 
-// Why the last platform_run_listing_command or platform_open_read failed, in the host's
-// words: "cannot run PROGRAM: REASON", "PROGRAM ended with status N", "cannot open
-// FILE: REASON". Empty where the platform tells no reasons.
+// Why the last platform_run_listing_command, platform_open_read, platform_read,
+// platform_delete, platform_next_deletion or clock read failed, in the host's words:
+// "cannot run PROGRAM: REASON", "PROGRAM ended with status N", "cannot open FILE: REASON",
+// for a deletion the host's words alone. Empty where the platform tells no reasons.
 const char* platform_failure_reason();
 
 // Where a Ctrl-Z in the listing file ends its data.
@@ -67,14 +70,24 @@ CtrlZRule platform_ctrl_z_rule();
 // a whole.
 int platform_read_stamps(const char* path_prefix, const char* entry_name, StampTriple* stamps,
                          bool* deletable);
-// Deletes it. Callers do not examine the result.
+// Deletes it: 0 when the platform took the deletion on, whose outcome platform_next_deletion
+// tells in its turn; another value when it refused it (a read-only file, a directory or
+// another kind of entry stays), with nothing to tell.
 int platform_delete_entry(const char* path_prefix, const char* entry_name);
+
+// The outcome of the next deletion taken on, in the order taken on: false when there is
+// none to tell, or (wait false) none known yet. entry_name (name_size bytes) gets
+// its entry name. A platform may make its deletions behind the caller: wait then waits for
+// the next one to be made.
+enum class DeletionOutcome { removed, gone, failed };
+bool platform_next_deletion(bool wait, char* entry_name, int name_size, DeletionOutcome* outcome);
 
 // The value of an environment variable, cut to size - 1 characters and terminated; false
 // (value empty) when it is not set.
 bool platform_environment_value(const char* name, char* value, int size);
 
-// The current local time, on the same scale as the stamps.
+// The current local time, on the same scale as the stamps; no_calendar_seconds when the
+// clock cannot be read or its time expressed.
 int32_t platform_current_calendar_seconds();
 
 // Ends the process with the exit status; the caller has flushed its output.

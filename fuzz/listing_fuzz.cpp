@@ -40,6 +40,9 @@ struct Served {
   bool open = false;
   int commands = 0;
   int deletions = 0;
+  bool read_failed = false;
+  int failure_messages = 0;     // the tool's failure message
+  int error_lines = 0;          // lines on standard error
 };
 
 Served served;
@@ -147,13 +150,13 @@ void record_entry(const Listing& listing, const char* entry_name, bool name_cut)
   if (expected_path != form_full_path(listing, entry_name)) fail("full path");
 }
 
-void record_failure(const Listing&, const char*) { fail("failure message after a good listing"); }
+void record_failure(const Listing&, const char*) { ++served.failure_messages; }
 
 }  // namespace
 
-// The console of a listing that never fails.
+// The console of a listing that fails only where a read of its file fails.
 void con_flush() {}
-void con_error_line(const char*, const char*) { fail("a line on standard error after a good listing"); }
+void con_error_line(const char*, const char*) { ++served.error_lines; }
 
 int platform_open_read(const char* path, int* handle) {
   if (strcmp(path, listing_name) != 0) fail("opened another file");
@@ -167,6 +170,7 @@ int platform_read(int handle, char* buffer, unsigned count, unsigned* got) {
   const size_t take = std::min({served.size - served.offset, static_cast<size_t>(count), served.chunk});
   if (served.offset + take > served.fail_at) {
     served.delivered_end = std::min(served.delivered_end, served.offset);
+    served.read_failed = true;
     *got = 0;
     return 1;
   }
@@ -191,6 +195,7 @@ int platform_delete(const char* path) {
 void platform_guard_listing_file(const char*, void (*)()) {}
 int platform_write_error(const char*, unsigned) { return 0; }
 const char* platform_failure_reason() { return ""; }
+const char* platform_output_failure_reason() { return ""; }
 void platform_hold_directory(const char*) {}
 
 int32_t platform_run_listing_command(const char* command) {
@@ -209,9 +214,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::unique_ptr<char[]> command_buffer(new char[buffer_size]);
   const Listing listing = {"fuzz", path_prefix, name_pattern, listing_name, command_buffer.get(),
                            record_failure, record_entry};
-  run_listing(listing);
+  const bool listed = run_listing(listing);
 
   if (served.commands != 1 || served.deletions != 1) fail("one command, one deletion");
+  // A read that failed is a failed listing, told once; no other listing fails.
+  const int told = served.read_failed ? 1 : 0;
+  if (listed == served.read_failed || served.failure_messages != told || served.error_lines != told)
+    fail(served.read_failed ? "a failed read not told as a failed listing" : "a good listing told as failed");
   if (served.open) fail("listing file left open");
   const std::vector<Entry> expected = reference_entries();
   if (handed_on != expected) {

@@ -1,5 +1,6 @@
 #include "pass.h"
 
+#include "buffer_limits.h"
 #include "console.h"
 #include "platform.h"
 #include "text.h"
@@ -12,6 +13,10 @@ namespace {
 
 constexpr int64_t seconds_per_day = 86400;
 int64_t cutoff_seconds = 0;
+bool cutoff_known = true;
+
+// "cannot delete \"" + full path + "\": " + the platform's words.
+constexpr int deletion_failure_size = 16 + path_prefix_size + entry_name_max + 96;
 
 void report_access_error(const char* full_path) {
   beep(2);
@@ -21,7 +26,18 @@ void report_access_error(const char* full_path) {
 // The last-access stamp decides (the last-write stamp where the volume keeps none). A stamp
 // that cannot be expressed is never taken as old.
 bool is_old(const StampTriple& stamps) {
-  return stamps.last_access != no_calendar_seconds && stamps.last_access < cutoff_seconds;
+  return cutoff_known && stamps.last_access != no_calendar_seconds &&
+         stamps.last_access < cutoff_seconds;
+}
+
+void report_failed_deletion(const Listing& listing, const char* full_path) {
+  char line[deletion_failure_size];
+  line[0] = '\0';
+  text_append_cut(line, deletion_failure_size, "cannot delete \"");
+  text_append_cut(line, deletion_failure_size, full_path);
+  text_append_cut(line, deletion_failure_size, "\": ");
+  text_append_cut(line, deletion_failure_size, platform_failure_reason());
+  con_error_line(listing.program_name, line);
 }
 
 }  // namespace
@@ -29,6 +45,7 @@ bool is_old(const StampTriple& stamps) {
 // Stamps step by two seconds: a file written in the step in which the run starts carries
 // the step's first second, which must not lie before a cut-off taken in that step.
 void set_cutoff(int32_t maxdays, int32_t now_seconds) {
+  cutoff_known = now_seconds != no_calendar_seconds;
   const int64_t now_even = now_seconds % 2 != 0 ? now_seconds - 1 : now_seconds;
   cutoff_seconds = now_even - static_cast<int64_t>(maxdays) * seconds_per_day;
 }
@@ -47,9 +64,25 @@ void clean_entry(const Listing& listing, const char* entry_name, bool name_not_t
   }
   ++cleaner_counts.accessed;
   if (!is_old(stamps)) return;
-  ++cleaner_counts.deleted;
-  if (!cleaner_preview) platform_delete_entry(listing.path_prefix, entry_name);
-  else if (deletable) con_printf("Would delete \"%s\"\n", form_full_path(listing, entry_name));
+  ++cleaner_counts.deleted;   // the rule's own: a file kept as read-only counts as well
+  if (!deletable) return;
+  if (cleaner_preview) {
+    con_printf("Would delete \"%s\"\n", form_full_path(listing, entry_name));
+    return;
+  }
+  if (platform_delete_entry(listing.path_prefix, entry_name) == 0) report_deletions(listing, false);
+}
+
+// The outcomes come in listing order; an entry that was gone already is neither.
+void report_deletions(const Listing& listing, bool wait) {
+  char entry_name[entry_name_size];
+  DeletionOutcome outcome;
+  while (platform_next_deletion(wait, entry_name, entry_name_size, &outcome)) {
+    if (outcome == DeletionOutcome::removed && cleaner_verbose)
+      con_printf("Deleted \"%s\"\n", form_full_path(listing, entry_name));
+    if (outcome == DeletionOutcome::failed)
+      report_failed_deletion(listing, form_full_path(listing, entry_name));
+  }
 }
 
 void print_cleaner_failure(const Listing& listing, const char* command) {

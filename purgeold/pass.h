@@ -24,11 +24,17 @@ extern bool cleaner_verbose;
 
 // The moment that a compared stamp must lie before for its entry to go: now, rounded down
 // to an even second, less maxdays whole days, exact in 64 bits (it may lie before 1970).
+// With now_seconds no_calendar_seconds (a clock that could not be read), nothing is old.
 void set_cutoff(int32_t maxdays, int32_t now_seconds);
 
 // name_not_taken: the name was cut, or is no name that the build's interpreter lists for
 // the pattern (settings.h): it is an access error, never read or deleted.
 void clean_entry(const Listing& listing, const char* entry_name, bool name_not_taken);
+
+// Tells what became of the deletions made so far (wait: of every one), in listing order:
+// in a verbose run "Deleted \"PATH\"" for each one made; for each one that failed, a line
+// on standard error, "PROGRAM: cannot delete \"PATH\": REASON".
+void report_deletions(const Listing& listing, bool wait);
 void print_cleaner_failure(const Listing& listing, const char* command);
 // The three counts; in a preview, then the line that says no listed file was deleted.
 void print_summary();

@@ -53,9 +53,20 @@ void clean_listed_entry(const Listing& listing, const char* entry_name, bool nam
   clean_entry(listing, entry_name, name_cut || !pattern_lists_name(listing.name_pattern, entry_name));
 }
 
+// The clock read once: one that cannot be read deletes nothing, and says so.
+int32_t read_clock() {
+  const int32_t now = platform_current_calendar_seconds();
+  if (now == no_calendar_seconds) {
+    const char* reason = platform_failure_reason();
+    con_error_line(cleaner_program_word, reason[0] != '\0' ? reason : "cannot read the clock");
+  }
+  return now;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  con_start(cleaner_program_word);
   answer_help_or_version_cleaner(argc, argv, cleaner_program_word);
   const bool dry_run = take_dry_run(&argc, &argv);
   if (argc != cleaner_argument_count) usage_cleaner(cleaner_program_word);
@@ -64,12 +75,13 @@ int main(int argc, char** argv) {
   take_name_pattern(name_pattern, argv[2], cleaner_pattern_max);
   int32_t maxdays;
   if (!convert_maxdays(argv[3], maxdays_leading_blanks, &maxdays)) usage_cleaner(cleaner_program_word);
-  set_cutoff(maxdays, platform_current_calendar_seconds());
+  set_cutoff(maxdays, read_clock());
   cleaner_preview = dry_run || preview_requested();
 
   const Listing listing = {cleaner_program_word, path_prefix, name_pattern, "__OLDWRK.DOC",
                            command_buffer, print_cleaner_failure, clean_listed_entry};
   const bool listed = run_listing(listing);
+  report_deletions(listing, true);
   print_summary();
   tool_exit(listed ? 0 : listing_failed_status);
 }

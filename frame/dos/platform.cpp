@@ -63,7 +63,8 @@ int platform_close(int handle) {
 }
 
 int platform_delete(const char* path) {
-  return dos_delete(path);
+  const int result = dos_delete(path);
+  return result == dos_file_not_found ? 0 : result;
 }
 
 // DOS runs one program at a time: nothing can swap the directory during the run, and no
@@ -72,6 +73,7 @@ int platform_delete(const char* path) {
 // listing shows in the failure message and the exit status.
 int platform_write_error(const char*, unsigned) { return 0; }
 const char* platform_failure_reason() { return ""; }
+const char* platform_output_failure_reason() { return ""; }
 void platform_guard_listing_file(const char*, void (*)()) {}
 void platform_hold_directory(const char*) {}
 

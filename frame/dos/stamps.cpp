@@ -58,8 +58,33 @@ bool is_directory(const char* path) {
 
 }  // namespace
 
+namespace {
+
+// DOS deletes at once: the outcome of the one deletion made waits here to be told.
+struct Outcome {
+  bool waiting;
+  char entry_name[entry_name_size];
+  int dos_error;
+};
+Outcome last_outcome;
+
+}  // namespace
+
 int platform_delete_entry(const char* path_prefix, const char* entry_name) {
-  return dos_delete(entry_path_of(path_prefix, entry_name));
+  last_outcome.waiting = true;
+  text_copy_cut(last_outcome.entry_name, entry_name, entry_name_max);
+  last_outcome.dos_error = dos_delete(entry_path_of(path_prefix, entry_name));
+  return 0;
+}
+
+bool platform_next_deletion(bool, char* entry_name, int name_size, DeletionOutcome* outcome) {
+  if (!last_outcome.waiting) return false;
+  last_outcome.waiting = false;
+  text_copy_cut(entry_name, last_outcome.entry_name, name_size - 1);
+  if (last_outcome.dos_error == 0) *outcome = DeletionOutcome::removed;
+  else if (last_outcome.dos_error == dos_file_not_found) *outcome = DeletionOutcome::gone;
+  else *outcome = DeletionOutcome::failed;
+  return true;
 }
 
 // DOS's delete-file service refuses a read-only file and a directory.

@@ -6,8 +6,9 @@
 namespace {
 
 constexpr int error_words_size = 80;   // the host's words for a code, cut to fit
-constexpr int failure_reason_size = 16 + os2_path_size + error_words_size;
+constexpr int failure_reason_size = 32 + os2_path_size + error_words_size;
 char failure_reason[failure_reason_size];
+char output_failure_reason[failure_reason_size];
 
 void set_reason(const char* first, const char* second) {
   failure_reason[0] = '\0';
@@ -15,14 +16,25 @@ void set_reason(const char* first, const char* second) {
   text_append_cut(failure_reason, failure_reason_size, second);
 }
 
+// "WHAT SUBJECT: WORDS" into reason; with neither what nor subject, the words alone.
+void compose_reason(char* reason, const char* what, const char* subject, APIRET code) {
+  char words[error_words_size];
+  if (DosQueryErrorText(code, words, sizeof words) != NO_ERROR) words[0] = '\0';
+  reason[0] = '\0';
+  text_append_cut(reason, failure_reason_size, what);
+  text_append_cut(reason, failure_reason_size, subject);
+  if (reason[0] != '\0') text_append_cut(reason, failure_reason_size, ": ");
+  text_append_cut(reason, failure_reason_size, words);
+}
+
 }  // namespace
 
 void explain_failure(const char* what, const char* subject, APIRET code) {
-  char words[error_words_size];
-  if (DosQueryErrorText(code, words, sizeof words) != NO_ERROR) words[0] = '\0';
-  set_reason(what, subject);
-  text_append_cut(failure_reason, failure_reason_size, ": ");
-  text_append_cut(failure_reason, failure_reason_size, words);
+  compose_reason(failure_reason, what, subject, code);
+}
+
+void explain_plainly(const char* reason) {
+  set_reason(reason, "");
 }
 
 void explain_end(const char* program, const RESULTCODES& result) {
@@ -34,6 +46,14 @@ void explain_end(const char* program, const RESULTCODES& result) {
   text_append_decimal(failure_reason, static_cast<int32_t>(result.codeResult & 0x7FFFFFFF));
 }
 
+void explain_output_failure(APIRET code) {
+  compose_reason(output_failure_reason, "cannot write standard output", "", code);
+}
+
 const char* platform_failure_reason() {
   return failure_reason;
+}
+
+const char* platform_output_failure_reason() {
+  return output_failure_reason;
 }

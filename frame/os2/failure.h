@@ -10,7 +10,15 @@ constexpr int os2_path_size = 260;   // a full OS/2 path and its terminator, the
 // "WHAT SUBJECT: " and the host's words for code ("cannot run /x/cmd: No such file ...").
 void explain_failure(const char* what, const char* subject, APIRET code);
 
+// The reason as it stands.
+void explain_plainly(const char* reason);
+
 // "PROGRAM ended with status N", or "PROGRAM ended abnormally".
 void explain_end(const char* program, const RESULTCODES& result);
+
+// "cannot write standard output: " and the host's words for code, as
+// platform_output_failure_reason tells it: output fails at any moment, so it has words of
+// its own, never those of the listing step's failure.
+void explain_output_failure(APIRET code);
 
 #endif

@@ -23,15 +23,16 @@ int64_t wall_seconds_of(int year, int month, int day, int hours, int minutes, in
 struct ZoneAt {
   int64_t offset_east;   // seconds east of UTC in force at the instant
   bool daylight;
+  bool known;            // the C library could tell
 };
 
 ZoneAt zone_at(int64_t instant) {
   const time_t t = static_cast<time_t>(instant);
   tm local{};
-  if (localtime_r(&t, &local) == nullptr) return {0, false};
+  if (localtime_r(&t, &local) == nullptr) return {0, false, false};
   const int64_t wall = wall_seconds_of(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                                        local.tm_hour, local.tm_min, local.tm_sec);
-  return {wall - instant, local.tm_isdst > 0};
+  return {wall - instant, local.tm_isdst > 0, true};
 }
 
 // The year of the date after the month is brought into range by whole years and day 0
@@ -48,10 +49,12 @@ int normalised_year(const LocalTime& local) {
 // The instant at which the wall clock of the zone shows wall_seconds. Of the offsets in
 // force a day before and a day after, the one that maps back to itself wins; in the
 // repeated hour both do and daylight time wins; in the skipped hour neither does and
-// standard time wins, the same instant as an hour later.
-int64_t instant_of_wall_clock(int64_t wall_seconds) {
+// standard time wins, the same instant as an hour later. False when the C library could not
+// tell an offset.
+bool instant_of_wall_clock(int64_t wall_seconds, int64_t* instant_found) {
   const ZoneAt candidates[2] = {zone_at(wall_seconds - probe_distance),
                                 zone_at(wall_seconds + probe_distance)};
+  if (!candidates[0].known || !candidates[1].known) return false;
   // One offset on both sides is one candidate, tried once.
   const bool one_candidate = candidates[0].offset_east == candidates[1].offset_east &&
                              candidates[0].daylight == candidates[1].daylight;
@@ -61,6 +64,7 @@ int64_t instant_of_wall_clock(int64_t wall_seconds) {
   for (int i = 0; i < (one_candidate ? 1 : 2); ++i) {
     const int64_t instant = wall_seconds - candidates[i].offset_east;
     const ZoneAt actual = zone_at(instant);
+    if (!actual.known) return false;
     if (actual.offset_east != candidates[i].offset_east) continue;
     if (!found || (actual.daylight && !chosen_daylight)) {
       chosen = instant;
@@ -68,22 +72,25 @@ int64_t instant_of_wall_clock(int64_t wall_seconds) {
       found = true;
     }
   }
-  if (found) return chosen;
-  const ZoneAt& standard = candidates[0].daylight ? candidates[1] : candidates[0];
-  return wall_seconds - standard.offset_east;
+  if (!found) {
+    const ZoneAt& standard = candidates[0].daylight ? candidates[1] : candidates[0];
+    chosen = wall_seconds - standard.offset_east;
+  }
+  *instant_found = chosen;
+  return true;
 }
 
 // The last few wall-clock times converted. Stamps repeat: an untouched file's three are one
 // moment, and the files of one copy or one unpacking share theirs. A conversion costs three
-// or four zone look-ups, a remembered one none.
+// or four zone look-ups, a remembered one none. A conversion that failed is not remembered:
+// it stands for that stamp alone.
 ZoneMemo<int64_t, recent_slots> recent;
 
-int64_t remembered_instant_of_wall_clock(int64_t wall_seconds) {
-  int64_t instant;
-  if (zone_memo_recall(&recent, wall_seconds, &instant)) return instant;
-  instant = instant_of_wall_clock(wall_seconds);
-  zone_memo_keep(&recent, wall_seconds, instant);
-  return instant;
+bool remembered_instant_of_wall_clock(int64_t wall_seconds, int64_t* instant) {
+  if (zone_memo_recall(&recent, wall_seconds, instant)) return true;
+  if (!instant_of_wall_clock(wall_seconds, instant)) return false;
+  zone_memo_keep(&recent, wall_seconds, *instant);
+  return true;
 }
 
 }  // namespace
@@ -91,8 +98,11 @@ int64_t remembered_instant_of_wall_clock(int64_t wall_seconds) {
 int32_t local_to_calendar(const LocalTime& local) {
   const int year = normalised_year(local);
   if (year < first_year || year > last_year) return no_calendar_seconds;
-  const int64_t instant = remembered_instant_of_wall_clock(wall_seconds_of(
-      local.year, local.month, local.day, local.hours, local.minutes, local.seconds));
+  int64_t instant;
+  if (!remembered_instant_of_wall_clock(wall_seconds_of(local.year, local.month, local.day,
+                                                        local.hours, local.minutes, local.seconds),
+                                        &instant))
+    return no_calendar_seconds;
   if (instant < 0 || instant > INT32_MAX) return no_calendar_seconds;
   return static_cast<int32_t>(instant);
 }

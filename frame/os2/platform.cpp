@@ -12,6 +12,7 @@ namespace {
 constexpr HDIRECTORY no_directory = 0xFFFFFFFFu;
 HDIRECTORY held_directory = no_directory;
 const char* guarded_listing_file = nullptr;
+const char* file_read = "";   // the file that platform_open_read opened last, for its reasons
 void (*guarded_write_out)() = nullptr;
 
 void end_guarded_run(ULONG) {
@@ -23,7 +24,10 @@ void end_guarded_run(ULONG) {
 
 int platform_write(const char* bytes, unsigned count) {
   ULONG written = 0;
-  return DosWrite(HF_STDOUT, bytes, count, &written) == NO_ERROR && written == count ? 0 : 1;
+  const APIRET rc = DosWrite(HF_STDOUT, bytes, count, &written);
+  if (rc == NO_ERROR && written == count) return 0;
+  explain_output_failure(rc != NO_ERROR ? rc : ERROR_WRITE_FAULT);
+  return 1;
 }
 
 bool platform_output_is_terminal() {
@@ -55,6 +59,7 @@ int platform_open_read(const char* path, int* handle) {
     explain_failure("cannot open ", path, rc);
     return 1;
   }
+  file_read = path;
   *handle = static_cast<int>(file);
   return 0;
 }
@@ -63,7 +68,9 @@ int platform_read(int handle, char* buffer, unsigned count, unsigned* got) {
   ULONG actual = 0;
   const APIRET rc = DosRead(static_cast<HFILE>(handle), buffer, count, &actual);
   *got = rc == NO_ERROR ? actual : 0;
-  return rc == NO_ERROR ? 0 : 1;
+  if (rc == NO_ERROR) return 0;
+  explain_failure("cannot read ", file_read, rc);
+  return 1;
 }
 
 int platform_close(int handle) {
@@ -71,7 +78,10 @@ int platform_close(int handle) {
 }
 
 int platform_delete(const char* path) {
-  return DosDelete(path) == NO_ERROR ? 0 : 1;
+  const APIRET rc = DosDelete(path);
+  if (rc == NO_ERROR || rc == ERROR_FILE_NOT_FOUND) return 0;
+  explain_failure("cannot delete ", path, rc);
+  return 1;
 }
 
 void platform_guard_listing_file(const char* path, void (*write_out)()) {
@@ -97,6 +107,21 @@ void platform_hold_directory(const char* path_prefix) {
 int platform_delete_entry(const char*, const char* entry_name) {
   if (held_directory == no_directory) return 1;
   return DosDeleteEntry(held_directory, entry_name) == NO_ERROR ? 0 : 1;
+}
+
+bool platform_next_deletion(bool wait, char* entry_name, int name_size, DeletionOutcome* outcome) {
+  if (held_directory == no_directory) return false;
+  APIRET result = NO_ERROR;
+  if (DosQueryDeletion(held_directory, wait ? DDO_WAIT : DDO_NOWAIT, entry_name,
+                       static_cast<ULONG>(name_size), &result) != NO_ERROR)
+    return false;
+  if (result == NO_ERROR) *outcome = DeletionOutcome::removed;
+  else if (result == ERROR_FILE_NOT_FOUND) *outcome = DeletionOutcome::gone;
+  else {
+    *outcome = DeletionOutcome::failed;
+    explain_failure("", "", result);
+  }
+  return true;
 }
 
 bool platform_environment_value(const char* name, char* value, int size) {
@@ -137,18 +162,29 @@ int platform_read_stamps(const char*, const char* entry_name, StampTriple* stamp
 
 int32_t platform_current_calendar_seconds() {
   DATETIME now{};
-  DosGetDateTime(&now);
-  return local_to_calendar(
+  const APIRET rc = DosGetDateTime(&now);
+  if (rc != NO_ERROR) {
+    explain_failure("cannot read the clock", "", rc);
+    return no_calendar_seconds;
+  }
+  const int32_t seconds = local_to_calendar(
       clock_local_time(now.year, now.month, now.day, now.hours, now.minutes, now.seconds));
+  if (seconds == no_calendar_seconds) explain_plainly("the clock reads a time after 2037");
+  return seconds;
 }
 
 void platform_exit(int status) {
   DosExit(EXIT_PROCESS, static_cast<ULONG>(status));
 }
 
-void platform_query_version(uint8_t* major, uint8_t* minor) {
+int platform_query_version(uint8_t* major, uint8_t* minor) {
   ULONG version[2] = {0, 0};
-  DosQuerySysInfo(QSV_VERSION_MAJOR, QSV_VERSION_MINOR, version, sizeof version);
+  const APIRET rc = DosQuerySysInfo(QSV_VERSION_MAJOR, QSV_VERSION_MINOR, version, sizeof version);
+  if (rc != NO_ERROR) {
+    version[0] = version[1] = 0;
+    explain_failure("cannot read the system's version", "", rc);
+  }
   *major = static_cast<uint8_t>(version[0] & 0xFF);
   *minor = static_cast<uint8_t>(version[1] & 0xFF);
+  return rc == NO_ERROR ? 0 : 1;
 }

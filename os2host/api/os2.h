@@ -25,6 +25,7 @@ constexpr APIRET ERROR_ACCESS_DENIED        = 5;
 constexpr APIRET ERROR_INVALID_HANDLE       = 6;
 constexpr APIRET ERROR_NOT_ENOUGH_MEMORY    = 8;
 constexpr APIRET ERROR_BAD_FORMAT           = 11;
+constexpr APIRET ERROR_NO_MORE_FILES        = 18;
 constexpr APIRET ERROR_INVALID_DRIVE        = 15;
 constexpr APIRET ERROR_WRITE_FAULT          = 29;
 constexpr APIRET ERROR_READ_FAULT           = 30;
@@ -193,6 +194,17 @@ APIRET DosCloseDirectory(HDIRECTORY directory);
 // DosQueryPathInfo and DosDelete for one entry of the directory held.
 APIRET DosQueryEntryInfo(HDIRECTORY directory, const char* name, ULONG level, void* buffer,
                          ULONG buffer_size);
+// DosDeleteEntry returns the refusal (as DosDelete's), or NO_ERROR for a removal taken on,
+// which may be made behind the caller. DosQueryDeletion then tells the outcome of each
+// removal taken on, one at a time, in the order taken on: the entry's name and the result
+// (NO_ERROR; ERROR_FILE_NOT_FOUND when the entry was gone already; another code when the
+// removal failed, with DosQueryErrorText's words for it until the next failure). wait:
+// DDO_WAIT waits for a removal not made yet, DDO_NOWAIT tells only what is made.
+// ERROR_NO_MORE_FILES when there is nothing (yet) to tell.
 APIRET DosDeleteEntry(HDIRECTORY directory, const char* name);
+constexpr ULONG DDO_NOWAIT = 0;
+constexpr ULONG DDO_WAIT   = 1;
+APIRET DosQueryDeletion(HDIRECTORY directory, ULONG wait, char* name, ULONG name_size,
+                        APIRET* result);
 
 #endif

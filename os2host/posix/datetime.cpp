@@ -1,14 +1,15 @@
 // DosGetDateTime: the host clock as the host zone's wall clock.
+#include <errno.h>
 #include <time.h>
 
-#include "os2.h"
+#include "hostpath.h"
 
 APIRET DosGetDateTime(DATETIME* date_time) {
   if (date_time == nullptr) return ERROR_INVALID_PARAMETER;
   timespec now;
-  if (clock_gettime(CLOCK_REALTIME, &now) != 0) return ERROR_INVALID_PARAMETER;
+  if (clock_gettime(CLOCK_REALTIME, &now) != 0) return host_failure(ERROR_INVALID_PARAMETER, errno);
   tm local;
-  if (localtime_r(&now.tv_sec, &local) == nullptr) return ERROR_INVALID_PARAMETER;
+  if (localtime_r(&now.tv_sec, &local) == nullptr) return host_failure(ERROR_INVALID_PARAMETER, errno);
   date_time->hours = static_cast<UCHAR>(local.tm_hour);
   date_time->minutes = static_cast<UCHAR>(local.tm_min);
   date_time->seconds = static_cast<UCHAR>(local.tm_sec);

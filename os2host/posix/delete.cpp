@@ -39,16 +39,19 @@ APIRET refusal_of(mode_t mode) {
   return deletable_kind && !read_only_file ? NO_ERROR : ERROR_ACCESS_DENIED;
 }
 
-// known_mode, when not nullptr, is the entry's mode as just read: it is not looked at again.
-APIRET delete_entry(int directory, const char* host_path, const mode_t* known_mode) {
+APIRET delete_entry(int directory, const char* host_path) {
   struct stat status;
-  if (known_mode != nullptr) status.st_mode = *known_mode;
-  else if (fstatat(directory, host_path, &status, AT_SYMLINK_NOFOLLOW) != 0)
+  if (fstatat(directory, host_path, &status, AT_SYMLINK_NOFOLLOW) != 0)
     return host_error_from_errno(errno, host_path);
   const APIRET refusal = refusal_of(status.st_mode);
   if (refusal != NO_ERROR) return refusal;
   if (unlinkat(directory, host_path, 0) != 0) return host_error_from_errno(errno, host_path);
   return NO_ERROR;
+}
+
+// A removal taken on in the directory and made at once, its outcome told in its turn.
+void remove_and_tell(int directory, const char* name) {
+  host_tell_outcome(name, unlinkat(directory, name, 0) == 0 ? 0 : errno);
 }
 
 }  // namespace
@@ -72,12 +75,12 @@ APIRET DosDelete(const char* path) {
   char host_path[host_path_max];
   const APIRET translated = host_path_from_os2(path, host_path, sizeof host_path);
   if (translated != NO_ERROR) return translated;
-  return delete_entry(AT_FDCWD, host_path, nullptr);
+  return delete_entry(AT_FDCWD, host_path);
 }
 
-// The result of a deletion handed over is the refusal or NO_ERROR. An entry whose record
-// was not just read is judged from what stands at the name once the removals handed over
-// are made.
+// The result is the refusal, or NO_ERROR for a removal taken on, whose outcome
+// DosQueryDeletion tells. An entry whose record was not just read is judged from what
+// stands at the name once the removals handed over are made.
 APIRET DosDeleteEntry(HDIRECTORY directory, const char* name) {
   if (name == nullptr || !host_plain_name(name)) return ERROR_INVALID_NAME;
   const int fd = static_cast<int>(directory);
@@ -85,9 +88,28 @@ APIRET DosDeleteEntry(HDIRECTORY directory, const char* name) {
   host_forget_entry();
   if (known_mode == nullptr) {
     host_finish_deletions();
-    return delete_entry(fd, name, nullptr);
+    struct stat status;
+    if (fstatat(fd, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+      host_tell_outcome(name, errno);
+      return NO_ERROR;
+    }
+    const APIRET refusal = refusal_of(status.st_mode);
+    if (refusal == NO_ERROR) remove_and_tell(fd, name);
+    return refusal;
   }
   const APIRET refusal = refusal_of(*known_mode);
   if (refusal != NO_ERROR) return refusal;
-  return host_queue_deletion(fd, name) ? NO_ERROR : delete_entry(fd, name, known_mode);
+  if (!host_queue_deletion(fd, name)) remove_and_tell(fd, name);
+  return NO_ERROR;
+}
+
+APIRET DosQueryDeletion(HDIRECTORY, ULONG wait, char* name, ULONG name_size, APIRET* result) {
+  if (name == nullptr || name_size == 0 || result == nullptr) return ERROR_INVALID_PARAMETER;
+  char taken[NAME_MAX + 1];
+  int error_number = 0;
+  if (!host_take_outcome(wait == DDO_WAIT, taken, sizeof taken, &error_number))
+    return ERROR_NO_MORE_FILES;
+  host_copy_cut(name, name_size, taken);
+  *result = error_number == 0 ? NO_ERROR : host_error_from_errno(error_number, taken);
+  return NO_ERROR;
 }

@@ -3,6 +3,7 @@
 // The caller waits only when the ring is full, for a name still in it, or for all of it.
 #include "deleter.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <pthread.h>
@@ -22,12 +23,14 @@ constexpr uint32_t refill_slots = ring_slots / 2;    // freed before a caller at
 constexpr uint32_t hold_from_waiting = 64;           // see hold_entry
 constexpr rlim_t descriptors_per_hold = 4;           // one hold for every four descriptors allowed
 constexpr uint32_t filter_slots = 4096;              // name hashes counted among those waiting
+constexpr uint32_t outcome_slots = 2 * ring_slots;   // outcomes kept until they are asked for
 constexpr size_t deleter_stack_size = 256 * 1024;
 static_assert((ring_slots & (ring_slots - 1)) == 0, "the counts wrap around onto the ring");
 
 struct Removal {
   int directory;
   char name[NAME_MAX + 1];
+  int error_number;   // the deleter's: 0 or unlinkat's errno, stored before made counts it
 };
 
 // Removals handed over and made since the start; a slot is the caller's to fill again once
@@ -65,6 +68,24 @@ uint16_t waiting_by_hash[filter_slots];
 uint32_t retired = 0;
 rlim_t holds_open = 0;
 rlim_t holds_max = 0;
+
+// The caller's too: the outcomes of the removals made, oldest first, until they are asked for.
+struct Outcome {
+  char name[NAME_MAX + 1];
+  int error_number;
+};
+Outcome outcomes[outcome_slots];
+uint32_t outcomes_kept = 0;
+uint32_t outcomes_taken = 0;
+
+void keep_outcome(const char* name, int error_number) {
+  if (outcomes_kept - outcomes_taken == outcome_slots) ++outcomes_taken;   // the oldest is lost
+  Outcome& outcome = outcomes[outcomes_kept++ % outcome_slots];
+  const size_t length = strnlen(name, sizeof outcome.name - 1);
+  memcpy(outcome.name, name, length);
+  outcome.name[length] = '\0';
+  outcome.error_number = error_number;
+}
 
 uint32_t name_hash(const char* name) {
   uint32_t hash = 2166136261u;   // FNV-1a
@@ -115,9 +136,9 @@ void* run_deleter(void*) {
       wait_for_work(next);
       continue;
     }
-    const Removal& removal = ring[next % ring_slots];
+    Removal& removal = ring[next % ring_slots];
     if (!begin_unlink()) return nullptr;
-    unlinkat(removal.directory, removal.name, 0);   // its result is nobody's to see
+    removal.error_number = unlinkat(removal.directory, removal.name, 0) == 0 ? 0 : errno;
     if (!end_unlink()) return nullptr;
     made.store(++next);
     if (caller_waiting.load() && reached(next, caller_target.load())) wake(&removal_made);
@@ -169,6 +190,8 @@ void retire_made() {
   const uint32_t now_made = made.load();
   for (; retired != now_made; ++retired) {
     const HandedOver& done = handed[retired % ring_slots];
+    const Removal& removal = ring[retired % ring_slots];
+    keep_outcome(removal.name, removal.error_number);
     --waiting_by_hash[done.hash % filter_slots];
     if (done.hold < 0) continue;
     close(done.hold);
@@ -245,4 +268,25 @@ void host_stop_deletions() {
   }
   const timespec pause = {0, 1000 * 1000};
   while (deleter_state.load() == stopping) nanosleep(&pause, nullptr);
+}
+
+void host_tell_outcome(const char* name, int error_number) {
+  keep_outcome(name, error_number);
+}
+
+bool host_take_outcome(bool wait, char* name, size_t name_size, int* error_number) {
+  if (deleter == Deleter::started && !deletions_stopped()) {
+    retire_made();
+    if (outcomes_kept == outcomes_taken && wait && retired != handed_over.load()) {
+      wait_until_made(retired + 1);
+      if (!deletions_stopped()) retire_made();
+    }
+  }
+  if (outcomes_kept == outcomes_taken) return false;
+  const Outcome& outcome = outcomes[outcomes_taken++ % outcome_slots];
+  const size_t length = strnlen(outcome.name, name_size - 1);
+  memcpy(name, outcome.name, length);
+  name[length] = '\0';
+  *error_number = outcome.error_number;
+  return true;
 }

@@ -8,6 +8,8 @@
 #ifndef OS2HOST_DELETER_H
 #define OS2HOST_DELETER_H
 
+#include <stddef.h>
+
 // Hands over the removal of name in directory (a plain name, no link followed, never a
 // directory); false when it cannot be (the name does not fit, or no thread could be
 // started): the caller removes the entry itself, as nothing is waiting before it.
@@ -18,6 +20,16 @@ void host_await_deletion(const char* name);
 
 // Returns once every removal handed over is made.
 void host_finish_deletions();
+
+// What became of each removal, in the order the removals were handed over or made at once:
+// the name and 0, or the errno value of its unlinkat. The caller keeps the outcome of a
+// removal it made itself with host_tell_outcome, after every removal handed over before it
+// is made (host_finish_deletions), so that the order holds.
+void host_tell_outcome(const char* name, int error_number);
+// The next outcome into name (cut to name_size); wait: for a removal handed over and not
+// made yet, waits until it is made. False when there is none to tell (or none made yet).
+// Asked for after every deletion, the outcomes never pile up past what is kept.
+bool host_take_outcome(bool wait, char* name, size_t name_size, int* error_number);
 
 // From a signal handler that ends the process: no removal starts from now on, one under
 // way is waited out, those still waiting are left undone. The routines above then return

@@ -82,7 +82,7 @@ APIRET wait_for_child(pid_t child, RESULTCODES* result) {
   do {
     ended = waitpid(child, &status, 0);
   } while (ended < 0 && errno == EINTR);
-  if (ended < 0) return ERROR_WAIT_NO_CHILDREN;   // reaped elsewhere (SIGCHLD ignored)
+  if (ended < 0) return host_failure(ERROR_WAIT_NO_CHILDREN, errno);   // reaped elsewhere (SIGCHLD ignored)
   record_end(status, result);
   return NO_ERROR;
 }

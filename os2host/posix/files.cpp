@@ -20,7 +20,7 @@ int descriptor_of(HFILE handle) {
 }
 
 APIRET io_error(int error_number, APIRET fault) {
-  return error_number == EBADF ? ERROR_INVALID_HANDLE : fault;
+  return host_failure(error_number == EBADF ? ERROR_INVALID_HANDLE : fault, error_number);
 }
 
 // A file that another user owns, or that has a second name, can be rewritten while it is
@@ -32,16 +32,25 @@ bool own_single_file(const struct stat& status) {
 // Opens without blocking (a FIFO would wait for a writer) and never through a link.
 APIRET open_own_file_read_only(const char* host_path, int* descriptor) {
   const int fd = open(host_path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
-  if (fd < 0) return errno == ELOOP ? ERROR_ACCESS_DENIED : host_error_from_errno(errno, host_path);
+  if (fd < 0) {
+    if (errno == ELOOP) return host_failure(ERROR_ACCESS_DENIED, EACCES);   // a link
+    return host_error_from_errno(errno, host_path);
+  }
   struct stat status;
-  if (fstat(fd, &status) != 0 || !own_single_file(status)) {
+  if (fstat(fd, &status) != 0) {
+    const APIRET failed = host_error_from_errno(errno, host_path);
     close(fd);
-    return ERROR_ACCESS_DENIED;
+    return failed;
+  }
+  if (!own_single_file(status)) {
+    close(fd);
+    return host_failure(ERROR_ACCESS_DENIED, EACCES);
   }
   const int flags = fcntl(fd, F_GETFL);
   if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const APIRET failed = host_error_from_errno(errno, host_path);
     close(fd);
-    return ERROR_ACCESS_DENIED;
+    return failed;
   }
   *descriptor = fd;
   return NO_ERROR;
@@ -96,7 +105,7 @@ APIRET DosWrite(HFILE handle, const void* buffer, ULONG count, ULONG* actual) {
     }
     if (put == 0) {   // no progress and no error: do not spin
       *actual = written;
-      return ERROR_WRITE_FAULT;
+      return host_failure(ERROR_WRITE_FAULT, EIO);
     }
     written += static_cast<ULONG>(put);
   }

@@ -31,6 +31,12 @@ APIRET missing_entry_error(const char* host_path) {
   return ERROR_PATH_NOT_FOUND;
 }
 
+struct NotedFailure {
+  APIRET code;
+  int error_number;
+};
+NotedFailure last_failure = {NO_ERROR, 0};
+
 }  // namespace
 
 bool host_plain_name(const char* name) {
@@ -78,15 +84,25 @@ int host_errno_of(APIRET code) {
   }
 }
 
+APIRET host_failure(APIRET code, int error_number) {
+  last_failure = {code, error_number};
+  return code;
+}
+
+int host_errno_behind(APIRET code) {
+  if (last_failure.code == code && last_failure.error_number != 0) return last_failure.error_number;
+  return host_errno_of(code);
+}
+
 APIRET host_error_from_errno(int error_number, const char* host_path) {
   switch (error_number) {
-    case ENOENT:       return missing_entry_error(host_path);
+    case ENOENT:       return host_failure(missing_entry_error(host_path), error_number);
     case ENOTDIR:
-    case ELOOP:        return ERROR_PATH_NOT_FOUND;
-    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
-    case ENOMEM:       return ERROR_NOT_ENOUGH_MEMORY;
-    case EINVAL:       return ERROR_INVALID_PARAMETER;
-    case ENOEXEC:      return ERROR_BAD_FORMAT;
-    default:           return ERROR_ACCESS_DENIED;   // EACCES, EPERM, EROFS, EBUSY, ...
+    case ELOOP:        return host_failure(ERROR_PATH_NOT_FOUND, error_number);
+    case ENAMETOOLONG: return host_failure(ERROR_FILENAME_EXCED_RANGE, error_number);
+    case ENOMEM:       return host_failure(ERROR_NOT_ENOUGH_MEMORY, error_number);
+    case EINVAL:       return host_failure(ERROR_INVALID_PARAMETER, error_number);
+    case ENOEXEC:      return host_failure(ERROR_BAD_FORMAT, error_number);
+    default:           return host_failure(ERROR_ACCESS_DENIED, error_number);   // EACCES, EPERM, EROFS, EIO, ...
   }
 }

@@ -26,7 +26,16 @@ APIRET host_path_from_os2(const char* os2_path, char* host_path, size_t host_siz
 // ERROR_FILE_NOT_FOUND when its directory exists, else ERROR_PATH_NOT_FOUND.
 APIRET host_error_from_errno(int error_number, const char* host_path);
 
-// The errno value that stands for an OS/2 code in DosQueryErrorText; 0 for none.
+// The errno value that stands for an OS/2 code; 0 for none.
 int host_errno_of(APIRET code);
+
+// Returns code, after noting that the host's own error behind it is error_number: many
+// errors come out as one code (EIO, EMFILE and EACCES all as ERROR_ACCESS_DENIED), and
+// DosQueryErrorText gives the words of the error noted last for that code.
+APIRET host_failure(APIRET code, int error_number);
+
+// The errno value for the words of code: the error noted last when it was noted for code,
+// else the one that stands for code; 0 for none.
+int host_errno_behind(APIRET code);
 
 #endif

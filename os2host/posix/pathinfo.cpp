@@ -28,7 +28,7 @@ PackedStamp pack_local(int64_t seconds_since_epoch) {
   tm local;
   const bool known = localtime_r(&instant, &local) != nullptr;
   packed = pack_local_time(known ? &local : nullptr, seconds_since_epoch < 0);
-  zone_memo_keep(&recent, seconds_since_epoch, packed);
+  if (known) zone_memo_keep(&recent, seconds_since_epoch, packed);   // a failure stands for itself
   return packed;
 }
 

@@ -1,7 +1,9 @@
 // DosQuerySysInfo for the version numbers: the host kernel's release, major and minor.
+#include <errno.h>
 #include <string.h>
 #include <sys/utsname.h>
 
+#include "hostpath.h"
 #include "requests.h"
 #include "sysinfo.h"
 
@@ -36,7 +38,7 @@ APIRET DosQuerySysInfo(ULONG first, ULONG last, void* buffer, ULONG buffer_size)
   if (request != NO_ERROR) return request;
 
   utsname host;
-  if (uname(&host) != 0) return ERROR_INVALID_PARAMETER;
+  if (uname(&host) != 0) return host_failure(ERROR_INVALID_PARAMETER, errno);
   ULONG values[2];   // indexed from QSV_VERSION_MAJOR
   parse_kernel_release(host.release, &values[0], &values[1]);
   memcpy(buffer, &values[first - QSV_VERSION_MAJOR], count * sizeof(ULONG));

@@ -7,14 +7,28 @@
 
 namespace {
 
-// The checks and the deletion act on one handle, so that what is judged is what goes.
-APIRET delete_opened(HANDLE entry) {
+// What DosDeleteEntry made of its last removal taken on, until DosQueryDeletion tells it:
+// the deletions are made at once, one at a time.
+constexpr size_t outcome_name_size = MAX_PATH;   // a name of a directory's entry, in ANSI
+struct Outcome {
+  bool waiting;
+  char name[outcome_name_size];
+  APIRET result;
+};
+Outcome last_outcome = {false, "", NO_ERROR};
+
+// The refusal: another kind of entry than a file or a link, or a read-only file.
+APIRET refusal_of(HANDLE entry, APIRET* failure) {
   EntryKind kind = EntryKind::other;
   DWORD attributes;
-  const APIRET kind_known = host_entry_kind(entry, &kind, &attributes);
-  if (kind_known != NO_ERROR) return kind_known;
+  *failure = host_entry_kind(entry, &kind, &attributes);
+  if (*failure != NO_ERROR) return NO_ERROR;
   if (kind != EntryKind::file && kind != EntryKind::symbolic_link) return ERROR_ACCESS_DENIED;
   if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return ERROR_ACCESS_DENIED;
+  return NO_ERROR;
+}
+
+APIRET remove_opened(HANDLE entry) {
   FILE_DISPOSITION_INFO disposition;
   disposition.DeleteFile = TRUE;
   if (!SetFileInformationByHandle(entry, FileDispositionInfo, &disposition, sizeof disposition))
@@ -22,10 +36,19 @@ APIRET delete_opened(HANDLE entry) {
   return NO_ERROR;
 }
 
+// The checks and the deletion act on one handle, so that what is judged is what goes.
 APIRET delete_opened_and_close(HANDLE entry) {
-  const APIRET deleted = delete_opened(entry);
+  APIRET failure;
+  APIRET result = refusal_of(entry, &failure);
+  if (result == NO_ERROR) result = failure != NO_ERROR ? failure : remove_opened(entry);
   CloseHandle(entry);
-  return deleted;
+  return result;
+}
+
+void tell_outcome(const char* name, APIRET result) {
+  last_outcome.waiting = true;
+  host_copy_cut(last_outcome.name, sizeof last_outcome.name, name);
+  last_outcome.result = result;
 }
 
 }  // namespace
@@ -40,12 +63,32 @@ APIRET DosDelete(const char* path) {
   return delete_opened_and_close(entry);
 }
 
+// The result is the refusal, or NO_ERROR for a removal taken on, whose outcome
+// DosQueryDeletion tells.
 APIRET DosDeleteEntry(HDIRECTORY directory, const char* name) {
   host_begin_service();
   const HANDLE held = host_held_directory(directory);
   if (held == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
+  if (name == nullptr) return ERROR_INVALID_NAME;
   HANDLE entry;
   const APIRET opened = host_open_entry(held, name, DELETE, &entry);
-  if (opened != NO_ERROR) return opened;
-  return delete_opened_and_close(entry);
+  if (opened == ERROR_INVALID_NAME) return opened;
+  if (opened != NO_ERROR) {
+    tell_outcome(name, opened);
+    return NO_ERROR;
+  }
+  APIRET failure;
+  const APIRET refusal = refusal_of(entry, &failure);
+  if (refusal == NO_ERROR) tell_outcome(name, failure != NO_ERROR ? failure : remove_opened(entry));
+  CloseHandle(entry);
+  return refusal;
+}
+
+APIRET DosQueryDeletion(HDIRECTORY, ULONG, char* name, ULONG name_size, APIRET* result) {
+  if (name == nullptr || name_size == 0 || result == nullptr) return ERROR_INVALID_PARAMETER;
+  if (!last_outcome.waiting) return ERROR_NO_MORE_FILES;
+  last_outcome.waiting = false;
+  host_copy_cut(name, name_size, last_outcome.name);
+  *result = last_outcome.result;
+  return NO_ERROR;
 }

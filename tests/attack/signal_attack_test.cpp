@@ -44,7 +44,8 @@ TEST_F(FaultTest, ClosedOutputPipeDoesNotEndThePass) {
   int status = 0;
   ASSERT_TRUE(wait_for_end(tool, 10, &status));
   EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+  // The pass goes on to its end; the report that could not be written makes the status 1.
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
   EXPECT_EQ(left(), std::vector<std::string>{});
   EXPECT_FALSE(exists(dir / "__OLDWRK.DOC"));
 }

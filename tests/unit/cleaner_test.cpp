@@ -82,7 +82,7 @@ TEST_F(PassTest, CutOffIsRoundedDownToTheStampsStep) {
   stamp("STEPBEFORE", now - 2);
   for (const char* name : {"SAMESTEP", "STEPBEFORE"}) clean_entry(listing, name, false);
   EXPECT_EQ(fake().deleted, std::vector<std::string>{"D\\STEPBEFORE"});
-  set_cutoff(7, -1);             // a clock before 1970: nothing from 1970 on is old
+  set_cutoff(7, no_calendar_seconds);   // a clock that cannot be read: nothing is old
   clean_entry(listing, "SAMESTEP", false);
   EXPECT_EQ(fake().deleted.size(), 1u);
 }

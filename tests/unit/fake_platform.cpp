@@ -62,6 +62,7 @@ int platform_write_error(const char* bytes, unsigned count) {
 }
 
 const char* platform_failure_reason() { return state.failure_reason.c_str(); }
+const char* platform_output_failure_reason() { return "cannot write standard output"; }
 
 void platform_guard_listing_file(const char* path, void (*)()) {
   state.guarded_listing_file = path != nullptr ? path : "";
@@ -77,9 +78,20 @@ bool platform_environment_value(const char* name, char* value, int size) {
   return found != state.environment.end();
 }
 
-// The entries go by their full paths, as on a platform that holds no directory.
+// The entries go by their full paths, as on a platform that holds no directory, and each
+// is removed at once.
 int platform_delete_entry(const char* path_prefix, const char* entry_name) {
-  return platform_delete((std::string(path_prefix) + entry_name).c_str());
+  platform_delete((std::string(path_prefix) + entry_name).c_str());
+  state.outcomes_to_tell.push_back(entry_name);
+  return 0;
+}
+
+bool platform_next_deletion(bool, char* entry_name, int name_size, DeletionOutcome* outcome) {
+  if (state.outcomes_to_tell.empty()) return false;
+  snprintf(entry_name, static_cast<size_t>(name_size), "%s", state.outcomes_to_tell.front().c_str());
+  state.outcomes_to_tell.erase(state.outcomes_to_tell.begin());
+  *outcome = DeletionOutcome::removed;
+  return true;
 }
 
 int32_t platform_run_listing_command(const char* command) {
@@ -109,7 +121,8 @@ int platform_read_key(unsigned char* code) {
   return 0;
 }
 
-void platform_query_version(uint8_t* major, uint8_t* minor) {
+int platform_query_version(uint8_t* major, uint8_t* minor) {
   *major = 20;
   *minor = 10;
+  return 0;
 }

@@ -25,6 +25,7 @@ struct FakePlatform {
   std::map<std::string, StampTriple> stamps;   // paths whose stamps can be read
   std::vector<std::string> stamps_read;
   std::vector<std::string> deleted;
+  std::vector<std::string> outcomes_to_tell;   // entry names deleted and not told yet
   int32_t now_seconds = 0;
   bool listing_closed = false;
   std::string held_directory;               // the last path prefix held

@@ -150,13 +150,17 @@ TEST_F(ListingTest, ReadLoopTurnsListingBytesIntoEntryNames) {
   }
 }
 
-TEST_F(ListingTest, FailingReadEndsTheLoopQuietly) {
+// What was read before stays handed on; the rest of the listing is lost, and that is no
+// end of the directory: the step failed, with the platform's reason.
+TEST_F(ListingTest, FailingReadIsAFailedListing) {
   fake().listing_bytes = "A.DOC\r\nB.DOC\r\nC.DOC\r\n";
   fake().read_chunk = 1;
   fake().fail_read_at = 10;
+  fake().failure_reason = "cannot read __LSTWRK.DOC: Input/output error";
   run("d\\", "*");
   EXPECT_EQ(entries, (std::vector<Entry>{{"A.DOC", false}}));
-  EXPECT_TRUE(failures.empty());
+  EXPECT_EQ(failures.size(), 1u);
+  EXPECT_EQ(fake().error_output, "datechk2: cannot read __LSTWRK.DOC: Input/output error\n");
   EXPECT_TRUE(fake().listing_closed);
   EXPECT_EQ(fake().deleted, std::vector<std::string>{"__LSTWRK.DOC"});
 }

@@ -361,7 +361,7 @@ TEST_F(WineTest, ClosedStandardOutputDoesNotEndTheRun) {
   std::vector<std::string> args = {launch_exe};
   for (const std::string& a : cleaner_with_comspec(windows_path(standin_exe), "*.LOG")) args.push_back(a);
   BackgroundRun run(args, options, "");
-  EXPECT_EQ(run.finish(), 0);
+  EXPECT_EQ(run.finish(), 1);   // the pass ends; the report that was lost makes it 1
   EXPECT_TRUE(left().empty());
 }
 

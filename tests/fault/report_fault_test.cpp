@@ -1,0 +1,88 @@
+// What a run reports is what happened: a deletion that the host made and that failed, a
+// report that could not be written, a listing file that could not be deleted at the end.
+// Each says so on standard error and makes the status 1; standard output keeps its texts
+// and the counts stay as they are.
+#include <unistd.h>
+
+#include "fault.h"
+
+namespace {
+
+constexpr uid_t nobody = 65534;
+
+class ReportFault : public FaultTest {
+ protected:
+  // The tree open to nobody, who runs the tool in a current directory of its own, over d,
+  // which stays root's: nobody may read it and its files, but remove nothing from it.
+  void run_as_nobody_over_roots_directory() {
+    chmod(dir.path().c_str(), 0755);
+    mkdir(run_dir.c_str(), 0700);
+    ASSERT_EQ(chown(run_dir.c_str(), nobody, nobody), 0);
+    options.cwd = run_dir;
+  }
+
+  // The tool's standard output goes to /dev/full, where every write fails (ENOSPC).
+  RunResult into_full_device(const std::string& tool, const std::vector<std::string>& args) {
+    std::vector<std::string> shell_args = {"-c", "exec \"$0\" \"$@\" > /dev/full", tool};
+    shell_args.insert(shell_args.end(), args.begin(), args.end());
+    return run_program("/bin/sh", shell_args, options);
+  }
+
+  const std::string run_dir = dir / "run";
+};
+
+TEST_F(ReportFault, DeletionThatFailsIsToldInListingOrderAndEndsWithStatus1) {
+  add_old("OLD1.TMP");
+  add_old("OLD2.TMP");
+  add_new("NEW.TMP");
+  for (const char* name : {"OLD1.TMP", "OLD2.TMP", "NEW.TMP"}) chmod(in_d(name).c_str(), 0666);
+  run_as_nobody_over_roots_directory();
+
+  RunResult r = clean("*.TMP", {"--unprivileged"});
+  EXPECT_EQ(r.out, summary(3, 3, 2));   // the counts are the rule's, as in any run
+  EXPECT_EQ(r.err, "purgeold2: cannot delete \"" + d + "\\OLD1.TMP\": Permission denied\n"
+                   "purgeold2: cannot delete \"" + d + "\\OLD2.TMP\": Permission denied\n");
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(left(), (std::vector<std::string>{"NEW.TMP", "OLD1.TMP", "OLD2.TMP"}));
+
+  // A read-only file and a directory are the rule's to keep: no line, status 0.
+  chmod(in_d("OLD1.TMP").c_str(), 0444);
+  chmod(in_d("OLD2.TMP").c_str(), 0444);
+  mkdir(in_d("OLDDIR.TMP").c_str(), 0755);
+  set_times(in_d("OLDDIR.TMP"), long_ago, long_ago);
+  r = clean("*.TMP", {"--unprivileged"});
+  EXPECT_EQ(r.out, summary(4, 4, 3));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_status, 0);
+}
+
+TEST_F(ReportFault, ReportThatCannotBeWrittenIsToldAndThePassStillEnds) {
+  add_old("OLD.TMP");
+  add_new("NEW.TMP");
+  RunResult r = into_full_device(purgeold2, {d, "*.TMP", "30"});
+  EXPECT_EQ(r.err, "purgeold2: cannot write standard output: No space left on device\n");
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(left(), std::vector<std::string>{"NEW.TMP"});   // what it deletes does not hang on what it prints
+
+  r = into_full_device(datechk2, {d, "*.TMP"});
+  EXPECT_EQ(r.err, "datechk2: cannot write standard output: No space left on device\n");
+  EXPECT_EQ(r.exit_status, 1);
+}
+
+// The interpreter writes the listing and then takes the user's right to remove it.
+TEST_F(ReportFault, ListingFileLeftAtTheEndIsToldAndEndsWithStatus1) {
+  add_old("OLD.TMP");
+  run_as_nobody_over_roots_directory();
+  chmod(d.c_str(), 0777);
+  use_interpreter("OLD.TMP\r\n", "chmod 0555 .");
+  chmod((dir / "fakecmd").c_str(), 0755);
+
+  RunResult r = clean("*.TMP", {"--unprivileged"});
+  EXPECT_EQ(r.out, summary(1, 1, 1));
+  EXPECT_EQ(r.err, "purgeold2: cannot delete __OLDWRK.DOC: Permission denied\n");
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_TRUE(left().empty());
+  chmod(run_dir.c_str(), 0700);
+}
+
+}  // namespace
