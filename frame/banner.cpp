@@ -18,22 +18,22 @@ constexpr int answered_status = 0;
 
 void print_checker_banner() {
   con_printf("\n\nUsage ERROR!\n");
-  con_printf("type      %s pathspec filename\n\n", checker_word);
+  con_printf("type      %t pathspec filename\n\n", checker_word);
   con_printf("          NOTES    * pathspec 100 characters maximum\n");
   con_printf("                   * filename 30 characters maximum; wildcards permissible\n");
   con_printf("                   * may be used with HPFS or FAT directories\n\n");
   con_printf("Test for file date discrepancies.\n\n");
-  con_printf("%s", credit_lines);
+  con_printf("%t", credit_lines);
 }
 
 void print_cleaner_banner(const char* program_word) {
   con_printf("\n\nUsage ERROR!\n");
-  con_printf("type      %s pathspec filename maxdays\n\n", program_word);
+  con_printf("type      %t pathspec filename maxdays\n\n", program_word);
   con_printf("          NOTES    * pathspec 100 characters maximum\n");
   con_printf("                   * filename 12 characters maximum; wildcards permissible\n");
   con_printf("                   * maxdays 32767 days maximum\n");
   con_printf("                   * may be used with HPFS or FAT directories\n\n");
-  con_printf("%s", credit_lines);
+  con_printf("%t", credit_lines);
 }
 
 enum class Request { none, help, version };
@@ -50,7 +50,7 @@ Request request_of(int argc, char** argv) {
 }
 
 [[noreturn]] void print_version(const char* program_word) {
-  con_printf("%s (dirkeep) %s\n", program_word, DIRKEEP_VERSION);
+  con_printf("%t (dirkeep) %t\n", program_word, DIRKEEP_VERSION);
   tool_exit(answered_status);
 }
 

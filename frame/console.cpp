@@ -52,10 +52,10 @@ void put_repeated(char c, int count) {
   for (; count > 0; --count) put_char(c);
 }
 
-// The strings that the tools print hold names and paths from the directory listed and
-// from the command line. On a terminal, a character of them that the terminal would obey
-// is shown as '?' (terminal.h), as the terminal reads bytes; a file or a pipe gets every
-// byte as it is.
+// The names and paths that the tools print come from the directory listed and from the
+// command line. On a terminal, a character of them that the terminal would obey is shown
+// as '?' (terminal.h), as the terminal reads bytes; a file or a pipe gets every byte as it
+// is. The tools' own texts go out as they are everywhere.
 enum class Output { not_asked, terminal, other };
 Output output = Output::not_asked;
 TerminalReading reading = TerminalReading::utf8;
@@ -101,9 +101,12 @@ void put_shown(const char* text) {
   }
 }
 
+enum class Source { outside, own };
+
 // A string in a field of width characters: right-aligned, or left-aligned for "%-".
-void put_field(const char* text, int width, bool left_aligned) {
-  const bool shown = output_is_terminal() && !all_printable_ascii(text);
+void put_field(const char* text, Source source, int width, bool left_aligned) {
+  const bool shown =
+      source == Source::outside && output_is_terminal() && !all_printable_ascii(text);
   const int length = shown ? shown_length(text) : text_length(text);
   const int pad = width - length;
   if (!left_aligned) put_repeated(' ', pad);
@@ -150,7 +153,8 @@ void con_printf(const char* format, ...) {
     int width = 0;
     while (*f >= '0' && *f <= '9') width = width * 10 + (*f++ - '0');
     switch (*f) {
-      case 's': put_field(va_arg(args, const char*), width, left_aligned); break;
+      case 's': put_field(va_arg(args, const char*), Source::outside, width, left_aligned); break;
+      case 't': put_field(va_arg(args, const char*), Source::own, width, left_aligned); break;
       case 'u': put_decimal(va_arg(args, unsigned), false); break;
       case 'l': ++f; put_signed(va_arg(args, int32_t)); break;  // "%ld"
       case '%': put_char('%'); break;

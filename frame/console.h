@@ -4,8 +4,12 @@
 
 #include <stdint.h>
 
-// Formats the few conversions the tools print: %s, %-Ns, %Ns, %ld, %u and %%.
-// %ld takes an int32_t, %u an unsigned.
+// Formats the few conversions the tools print: %s, %t (each also as %-Ns, %Ns, %-Nt, %Nt),
+// %ld, %u and %%. %ld takes an int32_t, %u an unsigned.
+// %s is for what comes from outside: a name, a path, the listing command. On a terminal,
+// each of its characters that the terminal would obey is shown as '?' (terminal.h).
+// %t is for the program's own text (a date with its line end, a label, a banner): it goes
+// out byte for byte, on a terminal as in a file.
 void con_printf(const char* format, ...);
 
 // Names the tool in the lines that the console writes on standard error itself.
