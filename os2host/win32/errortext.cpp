@@ -1,5 +1,6 @@
-// DosQueryErrorText: the system's own message for an error. The layer's codes are the
-// Win32 error codes of the same meaning, so the system's message table has them.
+// DosQueryErrorText: the system's own message for an error, the Win32 error behind the
+// code where one was noted. The layer's codes are the Win32 error codes of the same
+// meaning, so the system's message table has them as well.
 #include <string.h>
 
 #include "hostpath.h"
@@ -7,7 +8,7 @@
 APIRET DosQueryErrorText(APIRET code, char* text, ULONG text_size) {
   if (text == nullptr || text_size == 0) return ERROR_INVALID_PARAMETER;
   const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                      nullptr, code, 0, text, text_size, nullptr);
+                                      nullptr, host_error_behind(code), 0, text, text_size, nullptr);
   if (length == 0) {
     host_code_text(code, text, text_size);
     return NO_ERROR;

@@ -29,7 +29,17 @@ APIRET host_wide_path(const char* os2_path, wchar_t* wide, size_t wide_size) {
 
 // Win32 kept the DOS and OS/2 error numbers; the few that the tools meet pass through, the
 // rest of the refusals read as access denied, as the POSIX host reads them.
-APIRET host_error(DWORD win32_error) {
+namespace {
+
+// The Win32 error behind the last code made of one, so that DosQueryErrorText gives its
+// own words: many errors come out as one code (ERROR_ACCESS_DENIED above all).
+struct NotedError {
+  APIRET code;
+  DWORD win32_error;
+};
+NotedError last_error = {NO_ERROR, 0};
+
+APIRET code_of(DWORD win32_error) {
   switch (win32_error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
@@ -53,6 +63,18 @@ APIRET host_error(DWORD win32_error) {
     case ERROR_DIRECTORY:       return ERROR_PATH_NOT_FOUND;   // a file where a directory is meant
     default:                    return ERROR_ACCESS_DENIED;
   }
+}
+
+}  // namespace
+
+APIRET host_error(DWORD win32_error) {
+  const APIRET code = code_of(win32_error);
+  last_error = {code, win32_error};
+  return code;
+}
+
+DWORD host_error_behind(APIRET code) {
+  return last_error.code == code && last_error.win32_error != 0 ? last_error.win32_error : code;
 }
 
 APIRET host_last_error() {
