@@ -24,6 +24,25 @@ char command_buffer[checker_command_size];
 constexpr int version_failure_size = 128;
 char version_failure[version_failure_size];
 
+const HelpText checker_help = {
+    "pathspec filename",
+
+    "Reports each file of the directory pathspec whose name matches the pattern\n"
+    "filename (its first 30 characters; * and ? are wildcards) and whose\n"
+    "last-access, creation and last-write stamps all differ, four to a page,\n"
+    "waiting for a key after each page and at the end.\n"
+    "\n"
+    "Options:\n",
+
+    "Exit status:\n"
+    "  0  a run that listed the directory, also one that found no discrepancy\n"
+    "  1  the listing failed, or something the run did could not be done:\n"
+    "     output that could not be written\n"
+    "  8  a usage error; a line on standard error names what was refused\n"
+    "\n"
+    "Manual page: man datechk2\n",
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -31,8 +50,9 @@ int main(int argc, char** argv) {
   uint8_t version_major, version_minor;
   if (platform_query_version(&version_major, &version_minor) != 0)
     text_copy_cut(version_failure, platform_failure_reason(), version_failure_size - 1);
-  answer_help_or_version_checker(argc, argv);
-  if (argc != checker_argument_count) usage_checker();
+  answer_help_or_version_checker(argc, argv, checker_help);
+  if (argc != checker_argument_count)
+    usage_checker(wrong_count(argc - 1, checker_argument_count - 1));
   take_path_prefix(path_prefix, argv[1]);
   take_name_pattern(name_pattern, argv[2], checker_pattern_max);
 

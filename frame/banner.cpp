@@ -36,17 +36,49 @@ void print_cleaner_banner(const char* program_word) {
   con_printf("%t", credit_lines);
 }
 
+[[noreturn]] void end_in_usage_error(const char* program_word, const char* reason) {
+  con_error_line(program_word, reason);
+  tool_exit(usage_exit_status);
+}
+
+// A reason's fixed words and numbers stay under 80 bytes beside its shown argument; the
+// error line holds it whole.
+constexpr int reason_size = shown_argument_max + 80;
+char reason[reason_size];
+
+void append_argument(const char* argument) {
+  text_append(reason, "\"");
+  text_append_cut(reason, text_length(reason) + shown_argument_max + 1, argument);
+  if (text_length(argument) > shown_argument_max) text_append(reason, "...");
+  text_append(reason, "\"");
+}
+
+// "/?" asks for help only where a switch starts with '/': on a POSIX host it is a path.
+bool help_switch_taken() { return switch_marks[0] != '\0'; }
+
 enum class Request { none, help, version };
 
-// "/?" counts only where a switch starts with '/': on a POSIX host it is a path.
 Request request_of(int argc, char** argv) {
   if (argc != 2) return Request::none;
   const char* argument = argv[1];
   if (text_equal(argument, "--version")) return Request::version;
-  const bool help_switch = switch_marks[0] != '\0' && argument[0] == switch_marks[0] &&
+  const bool help_switch = help_switch_taken() && argument[0] == switch_marks[0] &&
                            text_equal(argument + 1, "?");
   if (text_equal(argument, "--help") || help_switch) return Request::help;
   return Request::none;
+}
+
+void print_help(const char* program_word, const HelpText& help) {
+  con_printf("Usage: %t %t\n", program_word, help.arguments);
+  if (help_switch_taken())
+    con_printf("       %t --help | %t? | --version\n\n", program_word, switch_marks);
+  else
+    con_printf("       %t --help | --version\n\n", program_word);
+  con_printf("%t", help.about);
+  if (help_switch_taken()) con_printf("  --help, %t?  alone: prints this help\n", switch_marks);
+  else con_printf("  --help      alone: prints this help\n");
+  con_printf("  --version   alone: prints the version\n\n");
+  con_printf("%t", help.rest);
 }
 
 [[noreturn]] void print_version(const char* program_word) {
@@ -54,32 +86,64 @@ Request request_of(int argc, char** argv) {
   tool_exit(answered_status);
 }
 
-}  // namespace
-
-void usage_checker() {
-  beep(3);
-  print_checker_banner();
-  tool_exit(usage_exit_status);
-}
-
-void usage_cleaner(const char* program_word) {
-  beep(3);
-  print_cleaner_banner(program_word);
-  tool_exit(usage_exit_status);
-}
-
-void answer_help_or_version_checker(int argc, char** argv) {
-  const Request request = request_of(argc, argv);
-  if (request == Request::version) print_version(checker_word);
-  if (request == Request::none) return;
-  print_checker_banner();
-  tool_exit(answered_status);
-}
-
-void answer_help_or_version_cleaner(int argc, char** argv, const char* program_word) {
+void answer_help_or_version(int argc, char** argv, const char* program_word,
+                            const HelpText& help) {
   const Request request = request_of(argc, argv);
   if (request == Request::version) print_version(program_word);
   if (request == Request::none) return;
-  print_cleaner_banner(program_word);
+  print_help(program_word, help);
   tool_exit(answered_status);
+}
+
+}  // namespace
+
+void usage_checker(const char* reason_text) {
+  beep(3);
+  print_checker_banner();
+  end_in_usage_error(checker_word, reason_text);
+}
+
+void usage_cleaner(const char* program_word, const char* reason_text) {
+  beep(3);
+  print_cleaner_banner(program_word);
+  end_in_usage_error(program_word, reason_text);
+}
+
+const char* wrong_count(int given, int expected) {
+  reason[0] = '\0';
+  text_append_decimal(reason, given);
+  text_append(reason, given == 1 ? " argument, " : " arguments, ");
+  text_append_decimal(reason, expected);
+  text_append(reason, " expected");
+  return reason;
+}
+
+const char* refused_argument(const char* what, const char* argument, const char* why, char mark) {
+  reason[0] = '\0';
+  text_append(reason, what);
+  text_append(reason, " ");
+  append_argument(argument);
+  text_append(reason, " ");
+  text_append(reason, why);
+  if (mark != '\0') {
+    const char mark_text[] = {' ', '(', '\'', mark, '\'', ')', '\0'};
+    text_append(reason, mark_text);
+  }
+  return reason;
+}
+
+const char* too_long(const char* what, const char* argument, int max) {
+  refused_argument(what, argument, "is longer than ");
+  text_append_decimal(reason, max);
+  text_append(reason, " characters");
+  return reason;
+}
+
+void answer_help_or_version_checker(int argc, char** argv, const HelpText& help) {
+  answer_help_or_version(argc, argv, checker_word, help);
+}
+
+void answer_help_or_version_cleaner(int argc, char** argv, const char* program_word,
+                                    const HelpText& help) {
+  answer_help_or_version(argc, argv, program_word, help);
 }

@@ -1,17 +1,39 @@
-// The usage banners, and the answers to a request for help or for the version.
+// The usage banners and the reasons of a usage error, and the answers to a request for help
+// or for the version.
 #ifndef FRAME_BANNER_H
 #define FRAME_BANNER_H
 
 constexpr int usage_exit_status = 8;
 
-// Three beeps and the tool's banner; the run ends with usage_exit_status.
-[[noreturn]] void usage_checker();
-[[noreturn]] void usage_cleaner(const char* program_word);
+// Three beeps and the tool's banner on standard output, then "PROGRAM: REASON" on standard
+// error (con_error_line); the run ends with usage_exit_status.
+[[noreturn]] void usage_checker(const char* reason);
+[[noreturn]] void usage_cleaner(const char* program_word, const char* reason);
+
+// The reasons, composed in one buffer that the next of them writes over. An argument
+// longer than shown_argument_max bytes is shown cut, ending in "...".
+constexpr int shown_argument_max = 160;
+// "5 arguments, 3 expected"; the counts leave out the program's name.
+const char* wrong_count(int given, int expected);
+// WHAT "ARGUMENT" WHY, and " ('MARK')" after it unless mark is '\0'.
+const char* refused_argument(const char* what, const char* argument, const char* why,
+                             char mark = '\0');
+// WHAT "ARGUMENT" is longer than MAX characters.
+const char* too_long(const char* what, const char* argument, int max);
+
+// What a tool's help says of its own. The frame writes the usage line of the arguments,
+// the one of --help and --version, and their two option lines, the texts in between.
+struct HelpText {
+  const char* arguments;   // after the program's name in the usage line
+  const char* about;       // what the tool does, then "Options:" and its own option lines
+  const char* rest;        // after the option lines: environment, exit statuses, manual page
+};
 
 // When the only argument asks for help ("--help", and "/?" where a switch starts with
-// '/') or for the version ("--version"), prints the banner without the beeps or the line
+// '/') or for the version ("--version"), prints the help or the line
 // "NAME (dirkeep) VERSION" and ends the run with status 0; otherwise returns.
-void answer_help_or_version_checker(int argc, char** argv);
-void answer_help_or_version_cleaner(int argc, char** argv, const char* program_word);
+void answer_help_or_version_checker(int argc, char** argv, const HelpText& help);
+void answer_help_or_version_cleaner(int argc, char** argv, const char* program_word,
+                                    const HelpText& help);
 
 #endif

@@ -6,10 +6,15 @@ namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+const char* past_blanks(const char* text, const char* leading_blanks) {
+  while (*text != '\0' && text_holds(leading_blanks, *text)) ++text;
+  return text;
+}
+
 }  // namespace
 
 bool convert_maxdays(const char* text, const char* leading_blanks, int32_t* days) {
-  while (*text != '\0' && text_holds(leading_blanks, *text)) ++text;
+  text = past_blanks(text, leading_blanks);
   if (*text == '+') ++text;
   if (!is_digit(*text)) return false;  // a minus sign lands here too
   int32_t value = 0;
@@ -19,4 +24,8 @@ bool convert_maxdays(const char* text, const char* leading_blanks, int32_t* days
   }
   *days = value;
   return true;
+}
+
+bool maxdays_has_minus_sign(const char* text, const char* leading_blanks) {
+  return *past_blanks(text, leading_blanks) == '-';
 }

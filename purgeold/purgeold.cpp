@@ -21,23 +21,67 @@ char path_prefix[path_prefix_size];
 char name_pattern[cleaner_pattern_max + 1];
 char command_buffer[cleaner_command_size];
 
+[[noreturn]] void refuse(const char* reason) {
+  usage_cleaner(cleaner_program_word, reason);
+}
+
+// The first character of text that is one of set's; text holds one.
+char first_of(const char* text, const char* set) {
+  while (!text_holds(set, *text)) ++text;
+  return *text;
+}
+
 // Arguments whose literal reading would clean somewhere the user did not name: a cut
 // pathspec names its parent or another directory, an empty one the root, one that the
 // interpreter reads as holding a switch something else; a cut pattern matches other
-// names; a pattern with a path part lists another directory's names.
-bool names_what_it_cleans(const char* pathspec, const char* filename) {
+// names; a pattern with a path part lists another directory's names. The usage error names
+// the argument and why.
+void refuse_unless_it_names_what_it_cleans(const char* pathspec, const char* filename) {
   const int pathspec_length = text_length(pathspec);
-  return pathspec_length > 0 && pathspec_length <= path_prefix_max &&
-         !text_has_any(pathspec, switch_marks) &&
-         text_length(filename) <= cleaner_pattern_max && !text_has_any(filename, pattern_path_marks);
+  if (pathspec_length == 0) refuse("the pathspec is empty");
+  if (pathspec_length > path_prefix_max) refuse(too_long("the pathspec", pathspec, path_prefix_max));
+  if (text_has_any(pathspec, switch_marks))
+    refuse(refused_argument("the pathspec", pathspec, "holds what DIR reads as a switch",
+                            first_of(pathspec, switch_marks)));
+  if (text_length(filename) > cleaner_pattern_max)
+    refuse(too_long("the filename", filename, cleaner_pattern_max));
+  if (text_has_any(filename, pattern_path_marks))
+    refuse(refused_argument("the filename", filename, "has a path part",
+                            first_of(filename, pattern_path_marks)));
 }
 
-// "--dry-run" before the three arguments asks for the preview; it is taken off them.
-bool take_dry_run(int* argc, char*** argv) {
-  if (*argc != cleaner_argument_count + 1 || !text_equal((*argv)[1], "--dry-run")) return false;
-  --*argc;
-  ++*argv;
-  return true;
+// A maxdays refused is refused for its minus sign, or for holding no number.
+int32_t take_maxdays(const char* text) {
+  int32_t maxdays;
+  if (convert_maxdays(text, maxdays_leading_blanks, &maxdays)) return maxdays;
+  refuse(refused_argument("maxdays", text, maxdays_has_minus_sign(text, maxdays_leading_blanks)
+                                                 ? "has a minus sign"
+                                                 : "is not a number of days"));
+}
+
+struct CleanerOptions {
+  bool dry_run;
+  bool verbose;
+};
+
+// "--dry-run", and "--verbose" where the build has it, each at most once and in either
+// order, before the three arguments: taken off them. Before any other count of arguments
+// they are no options, and the count is wrong.
+CleanerOptions take_options(int* argc, char*** argv) {
+  CleanerOptions options = {false, false};
+  const int option_count = *argc - cleaner_argument_count;
+  if (option_count < 1 || option_count > 2) return options;
+  for (int i = 1; i <= option_count; ++i) {
+    const char* word = (*argv)[i];
+    bool* flag = text_equal(word, "--dry-run")                         ? &options.dry_run
+                 : verbose_option_taken && text_equal(word, "--verbose") ? &options.verbose
+                                                                         : nullptr;
+    if (flag == nullptr || *flag) return CleanerOptions{false, false};
+    *flag = true;
+  }
+  *argc -= option_count;
+  *argv += option_count;
+  return options;
 }
 
 // DIRKEEP_PREVIEW set to anything but "" or "0" asks for a preview.
@@ -67,16 +111,16 @@ int32_t read_clock() {
 
 int main(int argc, char** argv) {
   con_start(cleaner_program_word);
-  answer_help_or_version_cleaner(argc, argv, cleaner_program_word);
-  const bool dry_run = take_dry_run(&argc, &argv);
-  if (argc != cleaner_argument_count) usage_cleaner(cleaner_program_word);
-  if (!names_what_it_cleans(argv[1], argv[2])) usage_cleaner(cleaner_program_word);
+  answer_help_or_version_cleaner(argc, argv, cleaner_program_word, cleaner_help);
+  const CleanerOptions options = take_options(&argc, &argv);
+  if (argc != cleaner_argument_count) refuse(wrong_count(argc - 1, cleaner_argument_count - 1));
+  refuse_unless_it_names_what_it_cleans(argv[1], argv[2]);
   take_path_prefix(path_prefix, argv[1]);
   take_name_pattern(name_pattern, argv[2], cleaner_pattern_max);
-  int32_t maxdays;
-  if (!convert_maxdays(argv[3], maxdays_leading_blanks, &maxdays)) usage_cleaner(cleaner_program_word);
+  const int32_t maxdays = take_maxdays(argv[3]);
   set_cutoff(maxdays, read_clock());
-  cleaner_preview = dry_run || preview_requested();
+  cleaner_preview = options.dry_run || preview_requested();
+  cleaner_verbose = options.verbose;
 
   const Listing listing = {cleaner_program_word, path_prefix, name_pattern, "__OLDWRK.DOC",
                            command_buffer, print_cleaner_failure, clean_listed_entry};

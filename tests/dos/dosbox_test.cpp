@@ -75,6 +75,13 @@ TEST(DosUsage, WrongCountOrAPathspecEmptyOrTooLongIsAUsageError) {
                        {"LONGPATH", " C:\\" + std::string(99, 'P') + " *.* 30"}});
 }
 
+// The DOS program has no --verbose: before the three arguments it makes a wrong count.
+TEST(DosUsage, VerboseIsAWrongCount) {
+  expect_usage_errors({{"VERBOSE", " --verbose C:\\ *.* 30"},
+                       {"VERBDRY", " --verbose --dry-run C:\\ *.* 30"},
+                       {"DRYVERB", " --dry-run --verbose C:\\ *.* 30"}});
+}
+
 // DIR reads a '/' anywhere in its argument as a switch: "Illegal switch" would be listed.
 TEST(DosUsage, PathspecWithASlashIsAUsageError) {
   expect_usage_errors({{"SWITCH", " C:/DOCS *.DOC 30"}, {"ROOTSW", " / *.DOC 30"}});
@@ -89,17 +96,34 @@ TEST(DosUsage, PatternTooLongOrWithAPathIsAUsageError) {
                        {"DRIVE", " C:\\ C:*.DOC 30"}});
 }
 
-// /? as DOS programs take it, and --help, give the banner without beeps; --version the
-// version line; each ends with status 0 and runs nothing.
+// The DOS program's help: shorter than purgeold2's, without --verbose.
+const std::string dos_help = crlf(
+    "Usage: purgeold [--dry-run] pathspec filename maxdays\n"
+    "       purgeold --help | /? | --version\n"
+    "\n"
+    "Deletes each file of pathspec that matches filename (at most 12 characters;\n"
+    "* and ? are wildcards) and was last written more than maxdays days ago.\n"
+    "\n"
+    "Options:\n"
+    "  --dry-run   before the arguments: names what a run would delete, deletes none\n"
+    "  --help, /?  alone: prints this help\n"
+    "  --version   alone: prints the version\n"
+    "\n"
+    "SET DIRKEEP_PREVIEW=1 asks for a preview as --dry-run does.\n"
+    "Exit status: 0 a run that listed the directory, 1 the listing failed or\n"
+    "something the run did could not be done, 8 a usage error.\n"
+    "Manual page: purgeold(1) on Linux, or README.md\n");
+
+// /? as DOS programs take it, and --help, give the help; --version the version line; each
+// ends with status 0 and runs nothing.
 TEST(DosUsage, HelpAndVersionAsTheOnlyArgumentEndWithStatus0) {
   FakeInterpreterMachine dos({"SHELL.COM"});
   dos.set("COMSPEC", "C:\\SHELL.COM");
   const DosRuns runs = {{"SLASH", " /?"}, {"HELP", " --help"}, {"VERSION", " --version"}};
   for (const auto& run : runs) dos.run("PURGEOLD.COM" + run.second, run.first);
   ASSERT_NO_FATAL_FAILURE(dos.start());
-  const std::string help = expected_banner().substr(3);   // without the three beeps
-  EXPECT_EQ(dos.output("SLASH"), help);
-  EXPECT_EQ(dos.output("HELP"), help);
+  EXPECT_EQ(dos.output("SLASH"), dos_help);
+  EXPECT_EQ(dos.output("HELP"), dos_help);
   EXPECT_EQ(dos.output("VERSION"), crlf("purgeold (dirkeep) " + std::string(DIRKEEP_VERSION) + "\n"));
   for (const auto& run : runs) EXPECT_EQ(dos.status(run.first), 0) << run.first;
   EXPECT_FALSE(dos.exists("RAN.TXT")) << "nothing is run";

@@ -67,9 +67,16 @@ TEST_F(CleanerTest, BadMaxdaysIsAUsageErrorAndTouchesNothing) {
   add_file("A.LOG", now - 60 * day, now - 60 * day);
   const std::string comspec = write_fake_interpreter(dir);
   options.set_env.push_back("COMSPEC=" + comspec);
-  for (const char* maxdays : {"-5", "abc", "", "+", " -1", "\n"}) {
+  const std::string minus = "\" has a minus sign\n", no_number = "\" is not a number of days\n";
+  struct Case { const char* maxdays; std::string err; } cases[] = {
+      {"-5", "purgeold2: maxdays \"-5" + minus},       {"abc", "purgeold2: maxdays \"abc" + no_number},
+      {"", "purgeold2: maxdays \"" + no_number},        {"+", "purgeold2: maxdays \"+" + no_number},
+      {" -1", "purgeold2: maxdays \" -1" + minus},     {"\n", "purgeold2: maxdays \"?" + no_number},
+      {"\n-1", "purgeold2: maxdays \"?-1" + minus}};
+  for (const auto& [maxdays, err] : cases) {
     RunResult r = clean("*", maxdays);
     EXPECT_EQ(r.out, cleaner_banner) << '"' << maxdays << '"';
+    EXPECT_EQ(r.err, err);
     EXPECT_EQ(r.exit_status, 8);
     EXPECT_FALSE(exists(dir / "args")) << "no listing was run";
     EXPECT_EQ(left(), std::vector<std::string>{"A.LOG"});
@@ -179,7 +186,8 @@ namespace {
 
 // A preview names, in listing order, exactly the files that a plain run then deletes, and
 // deletes nothing itself; its counts are the plain run's. --dry-run before the arguments
-// asks for it as DIRKEEP_PREVIEW does (which survives no sudo); unset, empty or "0": none.
+// (with --verbose too, in either order) asks for it as DIRKEEP_PREVIEW does (which
+// survives no sudo); unset, empty or "0": none.
 TEST_F(CleanerTest, PreviewNamesWhatAPlainRunThenDeletes) {
   const auto add_old_files = [this] {
     add_file("A_OLD.LOG", now - 60 * day, now - 60 * day);
@@ -196,13 +204,16 @@ TEST_F(CleanerTest, PreviewNamesWhatAPlainRunThenDeletes) {
                             "Would delete \"" + dir.path() + "/d\\C_OLD.LOG\"\n";
   const std::string note = "\nNo listed file was deleted: this run was a preview.\n";
   const RunOptions plain = options;
-  for (const char* value : {"1", "yes", "00", "--dry-run"}) {
-    SCOPED_TRACE(value);
+  const std::vector<std::vector<std::string>> asked = {
+      {"DIRKEEP_PREVIEW=1"}, {"DIRKEEP_PREVIEW=yes"}, {"DIRKEEP_PREVIEW=00"}, {"--dry-run"},
+      {"--verbose", "--dry-run"}, {"--dry-run", "--verbose"}};
+  for (const std::vector<std::string>& ask : asked) {
+    SCOPED_TRACE(testing::PrintToString(ask));
     options = plain;
-    const bool dry_run = std::string(value) == "--dry-run";
-    if (!dry_run) options.set_env.push_back(std::string("DIRKEEP_PREVIEW=") + value);
-    RunResult r = dry_run ? run_program(purgeold2, {"--dry-run", dir / "d", "*.LOG", "30"}, options)
-                          : clean("*.LOG", "30");
+    std::vector<std::string> args = {dir / "d", "*.LOG", "30"};
+    if (ask[0][0] == '-') args.insert(args.begin(), ask.begin(), ask.end());
+    else options.set_env.push_back(ask[0]);
+    RunResult r = run_program(purgeold2, args, options);
     EXPECT_EQ(r.out, would + summary(5, 5, 4) + note);
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(left(), all);
@@ -219,6 +230,21 @@ TEST_F(CleanerTest, PreviewNamesWhatAPlainRunThenDeletes) {
   options = plain;
   EXPECT_EQ(clean("*.LOG", "30").out, summary(5, 5, 4));
   EXPECT_EQ(left(), (std::vector<std::string>{"B_NEW.LOG", "D_RO.LOG", "E_DIR.LOG"}));
+}
+
+// --verbose before the three arguments is a plain run, whatever else it prints: the same
+// files go, and the summary ends the output.
+TEST_F(CleanerTest, VerboseBeforeTheArgumentsIsARun) {
+  add_file("A_OLD.LOG", now - 60 * day, now - 60 * day);
+  add_file("B_NEW.LOG", now - 1 * day, now - 1 * day);
+  RunResult r = run_program(purgeold2, {"--verbose", dir / "d", "*.LOG", "30"}, options);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.err, "");
+  const std::string tail = summary(2, 2, 1);
+  ASSERT_GE(r.out.size(), tail.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+  EXPECT_EQ(left(), std::vector<std::string>{"B_NEW.LOG"});
+  EXPECT_FALSE(exists(dir / "__OLDWRK.DOC"));
 }
 
 }  // namespace

@@ -40,8 +40,65 @@ const std::string cleaner_banner =
     "                   * maxdays 32767 days maximum\n"
     "                   * may be used with HPFS or FAT directories\n\n" + credit_lines;
 
-// The banner as --help prints it: without the three beeps.
-inline std::string help_text(const std::string& banner) { return banner.substr(3); }
+// What --help prints on a POSIX host.
+const std::string checker_help =
+    "Usage: datechk2 pathspec filename\n"
+    "       datechk2 --help | --version\n"
+    "\n"
+    "Reports each file of the directory pathspec whose name matches the pattern\n"
+    "filename (its first 30 characters; * and ? are wildcards) and whose\n"
+    "last-access, creation and last-write stamps all differ, four to a page,\n"
+    "waiting for a key after each page and at the end.\n"
+    "\n"
+    "Options:\n"
+    "  --help      alone: prints this help\n"
+    "  --version   alone: prints the version\n"
+    "\n"
+    "Exit status:\n"
+    "  0  a run that listed the directory, also one that found no discrepancy\n"
+    "  1  the listing failed, or something the run did could not be done:\n"
+    "     output that could not be written\n"
+    "  8  a usage error; a line on standard error names what was refused\n"
+    "\n"
+    "Manual page: man datechk2\n";
+
+const std::string cleaner_help =
+    "Usage: purgeold2 [--dry-run] [--verbose] pathspec filename maxdays\n"
+    "       purgeold2 --help | --version\n"
+    "\n"
+    "Deletes each file of the directory pathspec whose name matches the pattern\n"
+    "filename (at most 12 characters; * and ? are wildcards) and whose last access\n"
+    "lies more than maxdays days back, then counts the files requested, accessed\n"
+    "and deleted. Read-only files and directories are counted but stay.\n"
+    "\n"
+    "Options:\n"
+    "  --dry-run   before the arguments: a preview, which names each file that a\n"
+    "              run would delete and deletes none\n"
+    "  --verbose   before the arguments: names each file once it is deleted\n"
+    "  --help      alone: prints this help\n"
+    "  --version   alone: prints the version\n"
+    "\n"
+    "Environment:\n"
+    "  DIRKEEP_PREVIEW  set to anything but \"\" or \"0\": a preview, as --dry-run\n"
+    "\n"
+    "Exit status:\n"
+    "  0  a run that listed the directory, also one that deleted nothing\n"
+    "  1  the listing failed, or something the run did could not be done:\n"
+    "     a deletion that failed, output that could not be written\n"
+    "  8  a usage error; a line on standard error names what was refused\n"
+    "\n"
+    "Manual page: man purgeold2\n";
+
+// The help where a switch starts with '/': "/?" asks for it too.
+inline std::string help_with_slash_switch(std::string help) {
+  const auto replace = [&help](const std::string& from, const std::string& to) {
+    const size_t at = help.find(from);
+    if (at != std::string::npos) help.replace(at, from.size(), to);
+  };
+  replace(" --help | --version\n", " --help | /? | --version\n");
+  replace("  --help      alone", "  --help, /?  alone");
+  return help;
+}
 
 inline std::string summary(long requested, long accessed, long deleted) {
   return "\nSUMMATION:\n\n     " + std::to_string(requested) + " documents requested\n     " +

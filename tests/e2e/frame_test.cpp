@@ -18,46 +18,70 @@ RunOptions in_dir(const TempDir& dir, const std::string& comspec = "") {
 }
 
 // A wrong argument count; and the cleaner's arguments whose literal reading would clean
-// elsewhere than the user named: a pathspec cut or empty, a pattern cut or with a path part.
-TEST(Banner, WrongArgumentCountOrACleanerRefusalGivesTheBannerAndStatus8) {
-  struct Case { const std::string& tool; std::vector<std::string> args; const std::string& banner; } cases[] = {
-      {datechk2, {}, checker_banner},
-      {datechk2, {"a"}, checker_banner},
-      {datechk2, {"a", "b", "c"}, checker_banner},
-      {purgeold2, {}, cleaner_banner},
-      {purgeold2, {"a", "b"}, cleaner_banner},
-      {purgeold2, {"a", "b", "7", "d"}, cleaner_banner},
-      {purgeold2, {"", "*", "7"}, cleaner_banner},
-      {purgeold2, {std::string(99, 'p') + "/archive", "*", "7"}, cleaner_banner},
-      {purgeold2, {"d", "DATA????.LOGS", "7"}, cleaner_banner},
-      {purgeold2, {"d", "SUB\\*.DOC", "7"}, cleaner_banner},
-      {purgeold2, {"d", "SUB/*.DOC", "7"}, cleaner_banner},
-      {purgeold2, {"d", "\\", "7"}, cleaner_banner},
-      {datechk2, {"/?"}, checker_banner},          // a path on this host, not a switch
-      {purgeold2, {"/?"}, cleaner_banner},
-      {datechk2, {"--help", "x", "y"}, checker_banner},
-      {purgeold2, {"--version", "x"}, cleaner_banner},
-      {purgeold2, {"--dry-run"}, cleaner_banner},
-      {purgeold2, {"--dry-run", "d", "*"}, cleaner_banner},
-      {purgeold2, {"--dry-run", "d", "*", "7", "x"}, cleaner_banner},
-      {purgeold2, {"--dry-run", "", "*", "7"}, cleaner_banner},
+// elsewhere than the user named: a pathspec cut or empty, a pattern cut or with a path part,
+// a maxdays that is no number of days. Each run gives the beeps and the banner, one line
+// on standard error that names what was refused, status 8, and runs nothing.
+TEST(Banner, EachRefusalGivesTheBannerItsReasonAndStatus8) {
+  const std::string long_pathspec = std::string(99, 'p') + "/archive";
+  const std::string longest_shown = std::string(160, 'q');
+  struct Case { const std::string& tool; std::vector<std::string> args; std::string reason; } cases[] = {
+      {datechk2, {}, "0 arguments, 2 expected"},
+      {datechk2, {"a"}, "1 argument, 2 expected"},
+      {datechk2, {"a", "b", "c"}, "3 arguments, 2 expected"},
+      {datechk2, {"/?"}, "1 argument, 2 expected"},          // a path on this host, not a switch
+      {datechk2, {"--help", "x", "y"}, "3 arguments, 2 expected"},
+      {datechk2, {"--verbose", "d", "*"}, "3 arguments, 2 expected"},
+      {purgeold2, {}, "0 arguments, 3 expected"},
+      {purgeold2, {"a", "b"}, "2 arguments, 3 expected"},
+      {purgeold2, {"a", "b", "7", "d"}, "4 arguments, 3 expected"},
+      {purgeold2, {"/?"}, "1 argument, 3 expected"},
+      {purgeold2, {"--version", "x"}, "2 arguments, 3 expected"},
+      {purgeold2, {"", "*", "7"}, "the pathspec is empty"},
+      {purgeold2, {long_pathspec, "*", "7"},
+       "the pathspec \"" + long_pathspec + "\" is longer than 100 characters"},
+      {purgeold2, {longest_shown + "r", "*", "7"},
+       "the pathspec \"" + longest_shown + "...\" is longer than 100 characters"},
+      {purgeold2, {"d", "DATA????.LOGS", "7"}, "the filename \"DATA????.LOGS\" is longer than 12 characters"},
+      {purgeold2, {"d", "\x1b]0;x\a*.LOG.TXT", "7"},  // the terminal rule applies to the line
+       "the filename \"?]0;x?*.LOG.TXT\" is longer than 12 characters"},
+      {purgeold2, {"d", "SUB\\*.DOC", "7"}, "the filename \"SUB\\*.DOC\" has a path part ('\\')"},
+      {purgeold2, {"d", "SUB/*.DOC", "7"}, "the filename \"SUB/*.DOC\" has a path part ('/')"},
+      {purgeold2, {"d", "\\", "7"}, "the filename \"\\\" has a path part ('\\')"},
+      {purgeold2, {"d", "*", "-5"}, "maxdays \"-5\" has a minus sign"},
+      {purgeold2, {"d", "*", "\t-0"}, "maxdays \"?-0\" has a minus sign"},
+      {purgeold2, {"d", "*", "abc"}, "maxdays \"abc\" is not a number of days"},
+      {purgeold2, {"d", "*", ""}, "maxdays \"\" is not a number of days"},
+      {purgeold2, {"d", "*", "+-5"}, "maxdays \"+-5\" is not a number of days"},
+      // Options are taken before three arguments only, each once.
+      {purgeold2, {"--dry-run"}, "1 argument, 3 expected"},
+      {purgeold2, {"--dry-run", "d", "*"}, "maxdays \"*\" is not a number of days"},
+      {purgeold2, {"--dry-run", "d", "*", "7", "x"}, "5 arguments, 3 expected"},
+      {purgeold2, {"--dry-run", "", "*", "7"}, "the pathspec is empty"},
+      {purgeold2, {"--verbose", "d", "*", "x"}, "maxdays \"x\" is not a number of days"},
+      {purgeold2, {"d", "*", "7", "--verbose"}, "4 arguments, 3 expected"},
+      {purgeold2, {"--verbose", "--verbose", "d", "*", "7"}, "5 arguments, 3 expected"},
+      {purgeold2, {"--dry-run", "--dry-run", "d", "*", "7"}, "5 arguments, 3 expected"},
+      {purgeold2, {"--dry-run", "--verbose", "--help", "d", "*", "7"}, "6 arguments, 3 expected"},
+      {purgeold2, {"--verbose", "--dry-run", "d", "*", "7", "x"}, "6 arguments, 3 expected"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
     TempDir dir;
     const std::string comspec = write_fake_interpreter(dir);
     RunResult r = run_program(c.tool, c.args, in_dir(dir, comspec));
-    EXPECT_EQ(r.out, c.banner) << c.args.size() << " arguments";
-    EXPECT_EQ(r.err, "");
+    const bool checker = &c.tool == &datechk2;
+    EXPECT_EQ(r.out, checker ? checker_banner : cleaner_banner);
+    EXPECT_EQ(r.err, (checker ? "datechk2: " : "purgeold2: ") + c.reason + "\n");
     EXPECT_EQ(r.exit_status, 8);
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"fakecmd"}) << "nothing run or written";
   }
 }
 
-// --help or --version as the only argument: the banner without beeps, or the version.
+// --help or --version as the only argument: the help, or the version.
 TEST(Banner, HelpAndVersionAsTheOnlyArgumentEndWithStatus0) {
   struct Case { const std::string& tool; const char* argument; std::string out; } cases[] = {
-      {datechk2, "--help", help_text(checker_banner)},
-      {purgeold2, "--help", help_text(cleaner_banner)},
+      {datechk2, "--help", checker_help},
+      {purgeold2, "--help", cleaner_help},
       {datechk2, "--version", "datechk2 (dirkeep) " + dirkeep_version + "\n"},
       {purgeold2, "--version", "purgeold2 (dirkeep) " + dirkeep_version + "\n"},
   };
@@ -69,6 +93,34 @@ TEST(Banner, HelpAndVersionAsTheOnlyArgumentEndWithStatus0) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"fakecmd"}) << "nothing run or written";
+  }
+}
+
+std::string crlf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+// On a terminal the program's own texts go out as they are, line ends and all; the
+// reason line follows the banner.
+TEST(Banner, HelpAndUsageErrorOnATerminal) {
+  struct Case { const std::string& tool; std::vector<std::string> args; std::string screen; } cases[] = {
+      {datechk2, {"--help"}, checker_help},
+      {purgeold2, {"--help"}, cleaner_help},
+      {datechk2, {"x"}, checker_banner + "datechk2: 1 argument, 2 expected\n"},
+      {purgeold2, {"d", "*", "-1"}, cleaner_banner + "purgeold2: maxdays \"-1\" has a minus sign\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    TempDir dir;
+    PtyRun run(c.tool, c.args, in_dir(dir));
+    const int status = run.finish();
+    EXPECT_EQ(run.screen(), crlf(c.screen));
+    EXPECT_EQ(status, c.args[0] == "--help" ? 0 : 8);
   }
 }
 

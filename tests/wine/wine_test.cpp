@@ -75,28 +75,36 @@ class WineTest : public ::testing::Test {
 };
 
 // A '/' in the cleaner's pathspec is a usage error too: cmd.exe's DIR reads it as a switch.
+// Each gives the banner, and the reason on standard error.
 TEST_F(WineTest, WrongArgumentCountsAndASlashInThePathspecPrintTheUsageAndEndWithStatus8) {
-  struct Case { const std::string& program; std::vector<std::string> args; const std::string& banner; };
-  const Case cases[] = {{datechk2_exe, {}, checker_banner},
-                        {datechk2_exe, {"a", "b", "c"}, checker_banner},
-                        {purgeold2_exe, {}, cleaner_banner},
-                        {purgeold2_exe, {"a", "b"}, cleaner_banner},
-                        {purgeold2_exe, {"Z:/home/u/w", "*.LOG", "30"}, cleaner_banner}};
+  struct Case { const std::string& program; std::vector<std::string> args; std::string err; };
+  const Case cases[] = {
+      {datechk2_exe, {}, "datechk2: 0 arguments, 2 expected"},
+      {datechk2_exe, {"a", "b", "c"}, "datechk2: 3 arguments, 2 expected"},
+      {purgeold2_exe, {}, "purgeold2: 0 arguments, 3 expected"},
+      {purgeold2_exe, {"a", "b"}, "purgeold2: 2 arguments, 3 expected"},
+      {purgeold2_exe, {"--verbose", "--verbose", "a", "b", "7"}, "purgeold2: 5 arguments, 3 expected"},
+      {purgeold2_exe, {"Z:/home/u/w", "*.LOG", "30"},
+       "purgeold2: the pathspec \"Z:/home/u/w\" holds what DIR reads as a switch ('/')"},
+      {purgeold2_exe, {"Z:\\", "SUB\\*.LOG", "30"},
+       "purgeold2: the filename \"SUB\\*.LOG\" has a path part ('\\')"}};
   for (const Case& c : cases) {
     RunResult r = run_windows(c.program, c.args, options);
-    EXPECT_EQ(r.out, c.banner) << c.program << " with " << c.args.size() << " arguments";
+    const std::string& banner = c.program == datechk2_exe ? checker_banner : cleaner_banner;
+    EXPECT_EQ(r.out, banner) << c.program << " with " << c.args.size() << " arguments";
+    EXPECT_EQ(r.err, c.err + "\n");
     EXPECT_EQ(r.exit_status, 8);
   }
 }
 
-// --help, and /? as Windows programs take it, give the banner without beeps; --version the
-// version line. Each ends with status 0.
+// --help, and /? as Windows programs take it, give the help that names /? too; --version
+// the version line. Each ends with status 0.
 TEST_F(WineTest, HelpAndVersionAsTheOnlyArgumentEndWithStatus0) {
   struct Case { const std::string& program; const char* argument; std::string out; };
-  const Case cases[] = {{datechk2_exe, "--help", help_text(checker_banner)},
-                        {datechk2_exe, "/?", help_text(checker_banner)},
-                        {purgeold2_exe, "--help", help_text(cleaner_banner)},
-                        {purgeold2_exe, "/?", help_text(cleaner_banner)},
+  const Case cases[] = {{datechk2_exe, "--help", help_with_slash_switch(checker_help)},
+                        {datechk2_exe, "/?", help_with_slash_switch(checker_help)},
+                        {purgeold2_exe, "--help", help_with_slash_switch(cleaner_help)},
+                        {purgeold2_exe, "/?", help_with_slash_switch(cleaner_help)},
                         {purgeold2_exe, "--version", "purgeold2 (dirkeep) " + dirkeep_version + "\n"},
                         {datechk2_exe, "--version", "datechk2 (dirkeep) " + dirkeep_version + "\n"}};
   for (const Case& c : cases) {
@@ -104,6 +112,30 @@ TEST_F(WineTest, HelpAndVersionAsTheOnlyArgumentEndWithStatus0) {
     EXPECT_EQ(r.out, c.out) << c.program << " " << c.argument;
     EXPECT_EQ(r.exit_status, 0);
   }
+}
+
+// The options before the three arguments: --verbose with --dry-run, in either order, is a
+// preview still; --verbose alone a run that deletes.
+TEST_F(WineTest, VerboseAndDryRunBeforeTheArguments) {
+  add_file("OLD.LOG", now - 60 * day, now - 60 * day);
+  add_file("NEW.LOG", now - 1 * day, now - 1 * day);
+  const std::string preview = "Would delete \"" + d() + "\\OLD.LOG\"\n" + summary(2, 2, 1) +
+                              "\nNo listed file was deleted: this run was a preview.\n";
+  for (const std::vector<std::string>& ask : {std::vector<std::string>{"--verbose", "--dry-run"},
+                                             std::vector<std::string>{"--dry-run", "--verbose"}}) {
+    std::vector<std::string> args = ask;
+    args.insert(args.end(), {d(), "*.LOG", "30"});
+    RunResult r = run_windows(purgeold2_exe, args, options);
+    EXPECT_EQ(r.out, preview) << ask[0];
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(left(), (std::vector<std::string>{"NEW.LOG", "OLD.LOG"}));
+  }
+  RunResult r = run_windows(purgeold2_exe, {"--verbose", d(), "*.LOG", "30"}, options);
+  EXPECT_EQ(r.exit_status, 0);
+  const std::string tail = summary(2, 2, 1);
+  ASSERT_GE(r.out.size(), tail.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+  EXPECT_EQ(left(), std::vector<std::string>{"NEW.LOG"});
 }
 
 // Stamps are packed in the C runtime's zone and the frame converts them back in the same
