@@ -232,19 +232,40 @@ TEST_F(CleanerTest, PreviewNamesWhatAPlainRunThenDeletes) {
   EXPECT_EQ(left(), (std::vector<std::string>{"B_NEW.LOG", "D_RO.LOG", "E_DIR.LOG"}));
 }
 
-// --verbose before the three arguments is a plain run, whatever else it prints: the same
-// files go, and the summary ends the output.
-TEST_F(CleanerTest, VerboseBeforeTheArgumentsIsARun) {
-  add_file("A_OLD.LOG", now - 60 * day, now - 60 * day);
-  add_file("B_NEW.LOG", now - 1 * day, now - 1 * day);
-  RunResult r = run_program(purgeold2, {"--verbose", dir / "d", "*.LOG", "30"}, options);
-  EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(r.err, "");
-  const std::string tail = summary(2, 2, 1);
-  ASSERT_GE(r.out.size(), tail.size());
-  EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
-  EXPECT_EQ(left(), std::vector<std::string>{"B_NEW.LOG"});
-  EXPECT_FALSE(exists(dir / "__OLDWRK.DOC"));
+// --verbose names each file once its deletion has succeeded, in listing order, also past
+// the deletions that wait behind the pass at once (hundreds of them); the rule's own keeps
+// (read-only, a directory) and new files get no line. Each run of the same tree says the same.
+TEST_F(CleanerTest, VerboseNamesEveryDeletionMadeInListingOrder) {
+  constexpr int old_count = 700;
+  const auto make_tree = [this] {
+    for (int i = 0; i < old_count; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "F%04d.LOG", i);
+      add_file(name, now - 60 * day, now - 60 * day);
+    }
+    add_file("B_NEW.LOG", now - 1 * day, now - 1 * day);
+    add_file("D_RO.LOG", now - 60 * day, now - 60 * day);
+    chmod(in_d("D_RO.LOG").c_str(), 0444);
+    std::filesystem::create_directory(in_d("E_DIR.LOG"));
+    set_times(in_d("E_DIR.LOG"), now - 60 * day, now - 60 * day);
+  };
+  std::string expected;
+  for (int i = 0; i < old_count; ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "Deleted \"%s/d\\F%04d.LOG\"\n", dir.path().c_str(), i);
+    expected += line;
+  }
+  expected += summary(old_count + 3, old_count + 3, old_count + 2);
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    make_tree();
+    RunResult r = run_program(purgeold2, {"--verbose", dir / "d", "*.LOG", "30"}, options);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, expected);
+    EXPECT_EQ(left(), (std::vector<std::string>{"B_NEW.LOG", "D_RO.LOG", "E_DIR.LOG"}));
+    EXPECT_FALSE(exists(dir / "__OLDWRK.DOC"));
+  }
 }
 
 }  // namespace

@@ -44,6 +44,10 @@ TEST_F(ReportFault, DeletionThatFailsIsToldInListingOrderAndEndsWithStatus1) {
                    "purgeold2: cannot delete \"" + d + "\\OLD2.TMP\": Permission denied\n");
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(left(), (std::vector<std::string>{"NEW.TMP", "OLD1.TMP", "OLD2.TMP"}));
+  // A verbose run names no deletion that failed.
+  RunResult verbose = run_tool(purgeold2, {"--verbose", d, "*.TMP", "30"}, {"--unprivileged"});
+  EXPECT_EQ(verbose.out, r.out);
+  EXPECT_EQ(verbose.err, r.err);
 
   // A read-only file and a directory are the rule's to keep: no line, status 0.
   chmod(in_d("OLD1.TMP").c_str(), 0444);
