@@ -72,14 +72,24 @@ _dirkeep_patterns() {
 
 _dirkeep() {
   local tool=${COMP_WORDS[0]##*/} typed=${COMP_WORDS[COMP_CWORD]} first=1
-  [[ $tool == purgeold2 && ${COMP_WORDS[1]-} == --dry-run ]] && first=2
+  # purgeold2's options, --dry-run and --verbose, come before the arguments, once each.
+  local -a options=() taken=()
+  [[ $tool == purgeold2 ]] && options=(--dry-run --verbose)
+  while ((first < COMP_CWORD)) && [[ " ${options[*]} " == *" ${COMP_WORDS[first]} "* ]] &&
+    [[ " ${taken[*]} " != *" ${COMP_WORDS[first]} "* ]]; do
+    taken+=("${COMP_WORDS[first]}")
+    first=$((first + 1))
+  done
   COMPREPLY=()
   case $((COMP_CWORD - first)) in
     0)
-      if [[ $typed == -* && $COMP_CWORD == 1 ]]; then
-        local options=(--help --version)
-        [[ $tool == purgeold2 ]] && options+=(--dry-run)
-        _dirkeep_offer "$typed" "${options[@]}"
+      if [[ $typed == -* ]]; then
+        local offered=() option
+        ((first == 1)) && offered=(--help --version)
+        for option in "${options[@]}"; do
+          [[ " ${taken[*]} " == *" $option "* ]] || offered+=("$option")
+        done
+        _dirkeep_offer "$typed" "${offered[@]}"
       else
         # No matches of our own: bash completes the directories and quotes them.
         compopt -o filenames -o dirnames 2>/dev/null
