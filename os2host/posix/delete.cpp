@@ -33,10 +33,12 @@ const mode_t* remembered_mode(HDIRECTORY directory, const char* name) {
 
 // OS/2 keeps a read-only attribute that refuses deletion; the owner's write bit stands for
 // it. Any other kind of entry than a file or a link is refused too.
+// The words for it are the host's nearest: a directory, another kind, a read-only file.
 APIRET refusal_of(mode_t mode) {
-  const bool deletable_kind = S_ISREG(mode) || S_ISLNK(mode);
-  const bool read_only_file = S_ISREG(mode) && (mode & S_IWUSR) == 0;
-  return deletable_kind && !read_only_file ? NO_ERROR : ERROR_ACCESS_DENIED;
+  if (S_ISDIR(mode)) return host_failure(ERROR_ACCESS_DENIED, EISDIR);
+  if (!S_ISREG(mode) && !S_ISLNK(mode)) return host_failure(ERROR_ACCESS_DENIED, EPERM);
+  if (S_ISREG(mode) && (mode & S_IWUSR) == 0) return host_failure(ERROR_ACCESS_DENIED, EACCES);
+  return NO_ERROR;
 }
 
 APIRET delete_entry(int directory, const char* host_path) {
