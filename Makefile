@@ -11,7 +11,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 # and errors (a DOS build not made, and why) go to standard error and are shown.
 CMAKE_QUIET := --log-level=NOTICE >/dev/null
 
-.PHONY: all configure windows check deps install deb bench fuzz clean
+.PHONY: all configure windows check fault deps install deb bench fuzz clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -44,6 +44,17 @@ check: deps all
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
 	fuzz/run --check
+
+# The fault sweep of make check (tests/fault/fault_sweep.cpp) with every call of the large
+# fixture's runs failed too, on the release build and the sanitized one. FAULT_SWEEP_STRICT=1
+# fails it also on the outcomes that the tools do not report yet.
+FAULT_SWEEP_ARGS = --full $(if $(FAULT_SWEEP_STRICT),--strict)
+
+fault: deps all
+	$(BUILD)/tests/fault_sweep $(FAULT_SWEEP_ARGS)
+	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DDOS_BUILD=OFF $(CMAKE_QUIET)
+	cmake --build $(SAN_BUILD) -j $(JOBS) --target fault_sweep
+	$(SAN_BUILD)/tests/fault_sweep $(FAULT_SWEEP_ARGS)
 
 install: all
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -34,13 +35,72 @@ std::vector<char*> argv_of(const std::string& program, const std::vector<std::st
   return argv;
 }
 
-// In the child: environment, directory, then exec. Never returns.
-[[noreturn]] void exec_child(const std::string& program, char** argv, const RunOptions& options) {
-  for (const auto& name : options.unset_env) unsetenv(name.c_str());
-  for (const auto& pair : options.set_env) putenv(strdup(pair.c_str()));
-  if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
-  execv(program.c_str(), argv);
+std::string name_of(const std::string& entry) {
+  return entry.substr(0, entry.find('='));
+}
+
+// The child's environment: this process's, without the names unset or set, then those set.
+// It is made in this process, so that a child started by forkpty allocates nothing before
+// its exec.
+std::vector<std::string> environment_of(const RunOptions& options) {
+  std::vector<std::string> names = options.unset_env;
+  for (const auto& pair : options.set_env) names.push_back(name_of(pair));
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    bool replaced = false;
+    for (const auto& name : names) replaced = replaced || name == name_of(*entry);
+    if (!replaced) environment.push_back(*entry);
+  }
+  environment.insert(environment.end(), options.set_env.begin(), options.set_env.end());
+  return environment;
+}
+
+struct ChildStart {
+  std::vector<std::string> argv_storage;
+  std::vector<char*> argv;
+  std::vector<std::string> environment;
+  std::vector<char*> envp;
+  std::string cwd;
+};
+
+ChildStart child_start(const std::string& program, const std::vector<std::string>& args,
+                       const RunOptions& options) {
+  ChildStart start;
+  start.argv = argv_of(program, args, start.argv_storage);
+  start.environment = environment_of(options);
+  for (auto& entry : start.environment) start.envp.push_back(entry.data());
+  start.envp.push_back(nullptr);
+  start.cwd = options.cwd;
+  return start;
+}
+
+// In a child of forkpty: directory, then exec. Never returns.
+[[noreturn]] void exec_child(const std::string& program, const ChildStart& start) {
+  if (!start.cwd.empty() && chdir(start.cwd.c_str()) != 0) _exit(126);
+  execve(program.c_str(), start.argv.data(), start.envp.data());
   _exit(127);
+}
+
+// The child in a new session, with in, out and err as its standard input, output and error;
+// -1 when it cannot be started. posix_spawn copies nothing of this process, as fork copies
+// the page tables: a test with much memory, or one that starts programs from several
+// threads, starts them as cheaply, and its child never waits on a lock held at the fork.
+pid_t spawn_child(const std::string& program, const ChildStart& start, int in, int out, int err) {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  if (posix_spawn_file_actions_init(&actions) != 0) throw std::runtime_error("posix_spawn");
+  if (posix_spawnattr_init(&attributes) != 0) throw std::runtime_error("posix_spawn");
+  posix_spawn_file_actions_adddup2(&actions, in, 0);
+  posix_spawn_file_actions_adddup2(&actions, out, 1);
+  posix_spawn_file_actions_adddup2(&actions, err, 2);
+  if (!start.cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, start.cwd.c_str());
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes,
+                                  start.argv.data(), start.envp.data());
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  return spawned == 0 ? pid : -1;
 }
 
 int decode_status(int status, int* signal_number) {
@@ -53,25 +113,22 @@ int decode_status(int status, int* signal_number) {
 
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const RunOptions& options) {
+  // Close-on-exec: a child that another thread starts meanwhile must not hold them open.
   int out_pipe[2], err_pipe[2], in_pipe[2];
-  if (pipe(out_pipe) || pipe(err_pipe) || pipe(in_pipe)) throw std::runtime_error("pipe");
-  std::vector<std::string> storage;
-  auto argv = argv_of(program, args, storage);
+  if (pipe2(out_pipe, O_CLOEXEC) || pipe2(err_pipe, O_CLOEXEC) || pipe2(in_pipe, O_CLOEXEC))
+    throw std::runtime_error("pipe");
+  const ChildStart start = child_start(program, args, options);
 
-  pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork");
-  if (pid == 0) {
-    setsid();
-    dup2(in_pipe[0], 0);
-    dup2(out_pipe[1], 1);
-    dup2(err_pipe[1], 2);
-    for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1], in_pipe[0], in_pipe[1]})
-      close(fd);
-    exec_child(program, argv.data(), options);
-  }
+  const pid_t pid = spawn_child(program, start, in_pipe[0], out_pipe[1], err_pipe[1]);
   close(out_pipe[1]);
   close(err_pipe[1]);
   close(in_pipe[0]);
+  if (pid < 0) {   // ended as a child whose exec fails
+    for (int fd : {out_pipe[0], err_pipe[0], in_pipe[1]}) close(fd);
+    RunResult not_started;
+    not_started.exit_status = 127;
+    return not_started;
+  }
   if (!options.input.empty()) {
     ssize_t ignored = write(in_pipe[1], options.input.data(), options.input.size());
     (void)ignored;
@@ -86,7 +143,9 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   while (open_count > 0) {
     int wait_ms = static_cast<int>((deadline - now_seconds()) * 1000);
     if (wait_ms <= 0) {
+      kill(-pid, SIGKILL);   // the child's session: the programs it started go too
       kill(pid, SIGKILL);
+      result.timed_out = true;
       break;
     }
     if (poll(fds, 2, wait_ms) < 0 && errno != EINTR) break;
@@ -113,8 +172,7 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
 
 PtyRun::PtyRun(const std::string& program, const std::vector<std::string>& args,
                const RunOptions& options, const std::string& stdout_file) {
-  std::vector<std::string> storage;
-  auto argv = argv_of(program, args, storage);
+  const ChildStart start = child_start(program, args, options);
   pid_t pid = forkpty(&master_, nullptr, nullptr, nullptr);
   if (pid < 0) throw std::runtime_error("forkpty");
   if (pid == 0) {
@@ -129,7 +187,7 @@ PtyRun::PtyRun(const std::string& program, const std::vector<std::string>& args,
       dup2(null_in, 0);
       close(null_in);
     }
-    exec_child(program, argv.data(), options);
+    exec_child(program, start);
   }
   pid_ = pid;
 }

@@ -19,6 +19,7 @@ struct RunResult {
   std::string err;        // standard error
   int exit_status = -1;   // the exit code, or -1 when a signal ended the child
   int signal = 0;
+  bool timed_out = false;   // killed after timeout_seconds
 };
 
 // Runs program with args (argv[0] is program) in a new session, so it has no
