@@ -46,9 +46,8 @@ check: deps all
 	fuzz/run --check
 
 # The fault sweep of make check (tests/fault/fault_sweep.cpp) with every call of the large
-# fixture's runs failed too, on the release build and the sanitized one. FAULT_SWEEP_STRICT=1
-# fails it also on the outcomes that the tools do not report yet.
-FAULT_SWEEP_ARGS = --full $(if $(FAULT_SWEEP_STRICT),--strict)
+# fixture's runs failed too, on the release build and the sanitized one.
+FAULT_SWEEP_ARGS = --full
 
 fault: deps all
 	$(BUILD)/tests/fault_sweep $(FAULT_SWEEP_ARGS)

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "dir.h"
@@ -59,9 +60,7 @@ std::string why_refused(int refused, const WalkRefusal& refusal) {
   return ": another user's link or directory on its path leads out of their files";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int list_as_asked(int argc, char** argv) {
   ListingCommand command;
   if (!parse_listing_command(join_arguments(argc, argv), &command))
     return fail("only /c DIR /b FILESPEC > FILE is understood", "", "");
@@ -94,4 +93,16 @@ int main(int argc, char** argv) {
   if (written != 0) return fail_with_errno("cannot write", host_output, written);
   if (closed != 0) return fail_with_errno("cannot write", host_output, closed);
   return 0;
+}
+
+}  // namespace
+
+// The names of a directory are held in memory to be sorted: when it runs out, cmd says so
+// and fails, as for any other listing it cannot make.
+int main(int argc, char** argv) {
+  try {
+    return list_as_asked(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return fail("cannot list", "", ": out of memory");
+  }
 }

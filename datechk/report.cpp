@@ -29,25 +29,30 @@ char* put_two_digits(char* at, int value, char lead) {
   return at;
 }
 
-void print_date_line(const char* label, int32_t calendar_seconds) {
+// A stamp with no date to show is blank; false when that is because its conversion failed.
+bool print_date_line(const char* label, int32_t calendar_seconds) {
   char text[date_text_size];
-  if (format_date_text(calendar_seconds, text))
+  if (format_date_text(calendar_seconds, text)) {
     con_printf("   %t:  %26t", label, text);
-  else
-    con_printf("   %t:  %26t\n", label, "");
+    return true;
+  }
+  con_printf("   %t:  %26t\n", label, "");
+  return !local_conversion_failed();
 }
 
-void print_report_entry(const char* entry_name, const StampTriple& stamps) {
+// False when a date of the entry could not be converted.
+bool print_report_entry(const char* entry_name, const StampTriple& stamps) {
   if (!found) {
     con_printf("\n%t\n\n", discrepancies_exist);
     found = true;
   }
   con_printf("Filespec:  %-30s\n", entry_name);
   line_counter += lines_per_entry;
-  print_date_line("Date1", stamps.last_access);
-  print_date_line("Date2", stamps.creation);
-  print_date_line("Date3", stamps.last_write);
+  const bool access_shown = print_date_line("Date1", stamps.last_access);
+  const bool creation_shown = print_date_line("Date2", stamps.creation);
+  const bool write_shown = print_date_line("Date3", stamps.last_write);
   con_printf("\n");
+  return access_shown && creation_shown && write_shown;
 }
 
 void pause_if_page_full() {
@@ -91,12 +96,15 @@ bool stamps_all_differ(const StampTriple& stamps) {
 void check_entry(const Listing& listing, const char* entry_name, bool) {
   StampTriple stamps;
   bool deletable;   // the checker deletes nothing
-  if (platform_read_stamps(listing.path_prefix, entry_name, &stamps, &deletable) != 0) {
+  const int read = platform_read_stamps(listing.path_prefix, entry_name, &stamps, &deletable);
+  if (read != 0) {
     con_printf("Cannot access information ...\n");
+    if (read == stamps_unreadable) tell_unreadable_stamps(listing, entry_name);
     return;
   }
   if (!stamps_all_differ(stamps)) return;
-  print_report_entry(entry_name, stamps);
+  if (!print_report_entry(entry_name, stamps))
+    con_error_line(listing.program_name, "a date of the entry above cannot be converted to local time");
   pause_if_page_full();
 }
 

@@ -11,6 +11,7 @@ namespace {
 
 LineReader listing_reader;
 char entry_name[entry_name_size];
+int32_t entries_handed_on = 0;   // by the last read of the listing file
 
 // "DIR /b " + file specification + " > " + listing name. A file specification with a blank
 // goes in double quotes, so that it reaches DIR as one argument; on Windows every one does
@@ -31,6 +32,10 @@ void compose_command(const Listing& listing) {
 
 constexpr char refused_lead[] = "listing command not run: the pathspec or the pattern holds ";
 constexpr char no_reason_known[] = "the listing failed";
+constexpr int hold_failure_size = 160;   // "cannot hold the directory PREFIX: WORDS", cut to fit
+char hold_failure[hold_failure_size];
+// "cannot read the stamps of \"" + a full path + "\": " + the platform's words.
+constexpr int unreadable_line_size = 32 + path_prefix_size + checker_pattern_max + 96;
 
 // The reason names the characters that this build's screen refuses, "... holds & | < or >",
 // spelled when compiling.
@@ -69,6 +74,7 @@ bool take_entry_name(const char* piece, int piece_length, bool* name_cut) {
 }
 
 bool read_listing_file(const Listing& listing) {
+  entries_handed_on = 0;
   int handle;
   if (platform_open_read(listing.listing_name, &handle) != 0) return false;
   reader_start(&listing_reader, handle, platform_ctrl_z_rule());
@@ -82,6 +88,7 @@ bool read_listing_file(const Listing& listing) {
     name_cut = name_cut || continues_line;
     continues_line = !ended;
     listing.per_entry(listing, entry_name, name_cut);
+    ++entries_handed_on;
   }
   platform_close(handle);
   return !reader_failed(&listing_reader);   // a read that failed is no end of the listing
@@ -99,15 +106,21 @@ const char* list_entries(const Listing& listing) {
 }  // namespace
 
 // The directory is held before the interpreter lists it, so that the names listed are
-// read and deleted in the directory that was listed.
+// read and deleted in the directory that was listed. One the interpreter could list and
+// the tool could not hold makes every entry an access error: the reason is told, once,
+// after the entries, when there were any (a listing that failed tells its own).
 bool run_listing(const Listing& listing) {
   compose_command(listing);
-  platform_hold_directory(listing.path_prefix);
+  hold_failure[0] = '\0';
+  if (platform_hold_directory(listing.path_prefix) != 0)
+    text_copy_cut(hold_failure, platform_failure_reason(), hold_failure_size - 1);
   platform_guard_listing_file(listing.listing_name, con_flush);
   const char* failure = list_entries(listing);
   if (failure != nullptr) {
     listing.print_failure(listing, listing.command_buffer);
     con_error_line(listing.program_name, failure);
+  } else if (hold_failure[0] != '\0' && entries_handed_on > 0) {
+    con_error_line(listing.program_name, hold_failure);
   }
   if (platform_delete(listing.listing_name) != 0) {
     const char* reason = platform_failure_reason();
@@ -123,4 +136,14 @@ const char* form_full_path(const Listing& listing, const char* name) {
   text_append(path, listing.path_prefix);
   text_append(path, name);
   return path;
+}
+
+void tell_unreadable_stamps(const Listing& listing, const char* entry_name) {
+  char line[unreadable_line_size];
+  line[0] = '\0';
+  text_append_cut(line, unreadable_line_size, "cannot read the stamps of \"");
+  text_append_cut(line, unreadable_line_size, form_full_path(listing, entry_name));
+  text_append_cut(line, unreadable_line_size, "\": ");
+  text_append_cut(line, unreadable_line_size, platform_failure_reason());
+  con_error_line(listing.program_name, line);
 }

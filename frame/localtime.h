@@ -17,4 +17,8 @@ int32_t local_to_calendar(const LocalTime& local);
 // for a moment before 1970 there. Only the OS/2 variant, which builds the checker, has it.
 bool calendar_to_local(int32_t calendar_seconds, LocalTime* local);
 
+// Whether a conversion failed since the last asking because the zone library could not make
+// it (not for want of range): the value it gave stands for nothing. Asking clears it.
+bool local_conversion_failed();
+
 #endif

@@ -45,9 +45,9 @@ void platform_guard_listing_file(const char* path, void (*write_out)());
 
 // Holds the directory that path_prefix names, where the platform can: the entries read and
 // deleted afterwards are then the entries of that directory, whatever becomes of the path
-// meanwhile. When it cannot be held, no entry can be read. A platform that holds nothing
-// reads and deletes by full path.
-void platform_hold_directory(const char* path_prefix);
+// meanwhile. When it cannot be held (a failure, with platform_failure_reason's words), no
+// entry can be read. A platform that holds nothing reads and deletes by full path.
+int platform_hold_directory(const char* path_prefix);
 
 // Runs the listing command through the command interpreter and waits for it:
 // 0 for success, any other value a failure (the build's own rule decides which).
@@ -67,7 +67,11 @@ CtrlZRule platform_ctrl_z_rule();
 // the path prefix and the entry name joined.
 // Its stamp triple, in calendar seconds, and whether platform_delete_entry would remove it
 // as it was read (a read-only file, a directory or another kind of entry stays); fails as
-// a whole.
+// a whole: stamps_absent when there is no such entry to read (none at the name, a name the
+// platform refuses, no directory held), stamps_unreadable when the entry's read or the
+// conversion of its stamps failed (with platform_failure_reason's words).
+constexpr int stamps_absent = 1;
+constexpr int stamps_unreadable = 2;
 int platform_read_stamps(const char* path_prefix, const char* entry_name, StampTriple* stamps,
                          bool* deletable);
 // Deletes it: 0 when the platform took the deletion on, whose outcome platform_next_deletion

@@ -196,7 +196,7 @@ void platform_guard_listing_file(const char*, void (*)()) {}
 int platform_write_error(const char*, unsigned) { return 0; }
 const char* platform_failure_reason() { return ""; }
 const char* platform_output_failure_reason() { return ""; }
-void platform_hold_directory(const char*) {}
+int platform_hold_directory(const char*) { return 0; }
 
 int32_t platform_run_listing_command(const char* command) {
   if (strcmp(command, expected_command) != 0) fail("listing command");

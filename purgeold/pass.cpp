@@ -57,9 +57,11 @@ void clean_entry(const Listing& listing, const char* entry_name, bool name_not_t
   // A name not taken names another file or none: it is never read, so never deleted.
   StampTriple stamps;
   bool deletable;
-  if (name_not_taken ||
-      platform_read_stamps(listing.path_prefix, entry_name, &stamps, &deletable) != 0) {
+  const int read = name_not_taken ? stamps_absent
+                                  : platform_read_stamps(listing.path_prefix, entry_name, &stamps, &deletable);
+  if (read != 0) {
     report_access_error(form_full_path(listing, entry_name));
+    if (read == stamps_unreadable) tell_unreadable_stamps(listing, entry_name);
     return;
   }
   ++cleaner_counts.accessed;

@@ -26,3 +26,8 @@ const TimeZone& current_zone() {
 int32_t local_to_calendar(const LocalTime& local) {
   return zone_local_to_calendar(local, current_zone());
 }
+
+// The DOS rules are arithmetic of their own: no conversion fails but for range.
+bool local_conversion_failed() {
+  return false;
+}

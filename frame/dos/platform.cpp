@@ -75,7 +75,7 @@ int platform_write_error(const char*, unsigned) { return 0; }
 const char* platform_failure_reason() { return ""; }
 const char* platform_output_failure_reason() { return ""; }
 void platform_guard_listing_file(const char*, void (*)()) {}
-void platform_hold_directory(const char*) {}
+int platform_hold_directory(const char*) { return 0; }
 
 bool platform_environment_value(const char* name, char* value, int size) {
   return environment_value(name, value, size) >= 0;

@@ -91,13 +91,13 @@ bool platform_next_deletion(bool, char* entry_name, int name_size, DeletionOutco
 int platform_read_stamps(const char* path_prefix, const char* entry_name, StampTriple* stamps,
                          bool* deletable) {
   const char* path = entry_path_of(path_prefix, entry_name);
-  if (text_has_any(path, "?*")) return -1;
+  if (text_has_any(path, "?*")) return stamps_absent;
   int32_t stamp;
   *deletable = false;
   if (find_entry(path, &stamp)) {
     *deletable = (find_data.attributes & (read_only_attribute | directory_attribute)) == 0;
   } else {
-    if (!is_directory(path)) return -1;
+    if (!is_directory(path)) return stamps_absent;
     stamp = local_to_calendar(unpack_stamp(root_packed_date, root_packed_time));
   }
   stamps->last_access = stamp;

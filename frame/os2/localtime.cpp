@@ -14,6 +14,8 @@ constexpr int64_t seconds_per_day = 86400;
 constexpr int64_t probe_distance = seconds_per_day;  // beyond any offset change's reach
 constexpr int recent_slots = 4;                      // wall-clock times remembered
 
+bool conversion_failed = false;   // since local_conversion_failed was last asked
+
 // Wall seconds: a wall-clock time read as if it were UTC, in seconds since 1970.
 int64_t wall_seconds_of(int year, int month, int day, int hours, int minutes, int seconds) {
   return static_cast<int64_t>(days_since_1970(year, month, day)) * seconds_per_day +
@@ -101,8 +103,10 @@ int32_t local_to_calendar(const LocalTime& local) {
   int64_t instant;
   if (!remembered_instant_of_wall_clock(wall_seconds_of(local.year, local.month, local.day,
                                                         local.hours, local.minutes, local.seconds),
-                                        &instant))
+                                        &instant)) {
+    conversion_failed = true;
     return no_calendar_seconds;
+  }
   if (instant < 0 || instant > INT32_MAX) return no_calendar_seconds;
   return static_cast<int32_t>(instant);
 }
@@ -111,7 +115,10 @@ bool calendar_to_local(int32_t calendar_seconds, LocalTime* local) {
   if (calendar_seconds == no_calendar_seconds) return false;
   const time_t t = calendar_seconds;
   tm broken{};
-  if (localtime_r(&t, &broken) == nullptr) return false;
+  if (localtime_r(&t, &broken) == nullptr) {
+    conversion_failed = true;
+    return false;
+  }
   if (broken.tm_year + 1900 < first_year) return false;
   local->year = broken.tm_year + 1900;
   local->month = broken.tm_mon + 1;
@@ -121,4 +128,10 @@ bool calendar_to_local(int32_t calendar_seconds, LocalTime* local) {
   local->seconds = broken.tm_sec;
   local->weekday = broken.tm_wday;
   return true;
+}
+
+bool local_conversion_failed() {
+  const bool failed = conversion_failed;
+  conversion_failed = false;
+  return failed;
 }

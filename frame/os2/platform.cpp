@@ -97,11 +97,17 @@ void platform_guard_listing_file(const char* path, void (*write_out)()) {
   }
 }
 
-void platform_hold_directory(const char* path_prefix) {
+int platform_hold_directory(const char* path_prefix) {
   if (held_directory != no_directory) DosCloseDirectory(held_directory);
   held_directory = no_directory;
   HDIRECTORY directory;
-  if (DosOpenDirectory(path_prefix, &directory) == NO_ERROR) held_directory = directory;
+  const APIRET rc = DosOpenDirectory(path_prefix, &directory);
+  if (rc == NO_ERROR) {
+    held_directory = directory;
+    return 0;
+  }
+  explain_failure("cannot hold the directory ", path_prefix, rc);
+  return 1;
 }
 
 int platform_delete_entry(const char*, const char* entry_name) {
@@ -140,9 +146,15 @@ CtrlZRule platform_ctrl_z_rule() {
 int platform_read_stamps(const char*, const char* entry_name, StampTriple* stamps,
                          bool* deletable) {
   FILESTATUS3 info;
-  if (held_directory == no_directory ||
-      DosQueryEntryInfo(held_directory, entry_name, FIL_STANDARD, &info, sizeof info) != NO_ERROR)
-    return 1;
+  local_conversion_failed();   // what an earlier conversion left is no failure of these stamps
+  if (held_directory == no_directory) return stamps_absent;
+  const APIRET rc = DosQueryEntryInfo(held_directory, entry_name, FIL_STANDARD, &info, sizeof info);
+  if (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND || rc == ERROR_INVALID_NAME)
+    return stamps_absent;
+  if (rc != NO_ERROR) {
+    explain_failure("", "", rc);
+    return stamps_unreadable;
+  }
   *deletable = (info.attrFile & (FILE_DIRECTORY | FILE_READONLY | FILE_SYSTEM)) == 0;
   const int32_t last_write = convert_stamp(info.fdateLastWrite, info.ftimeLastWrite, 0);
   stamps->last_write = last_write;
@@ -157,6 +169,10 @@ int platform_read_stamps(const char*, const char* entry_name, StampTriple* stamp
   stamps->creation = same_as_write(info.fdateCreation, info.ftimeCreation)
                          ? last_write
                          : convert_stamp(info.fdateCreation, info.ftimeCreation, last_write);
+  if (local_conversion_failed()) {
+    explain_plainly("its stamps cannot be converted to local time");
+    return stamps_unreadable;
+  }
   return 0;
 }
 

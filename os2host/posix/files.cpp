@@ -75,6 +75,16 @@ APIRET DosOpen(const char* path, HFILE* handle, ULONG* action, ULONG, ULONG, ULO
   return NO_ERROR;
 }
 
+// Whether a file's end came before its size: a regular file read to an offset short of it.
+bool ended_before_its_size(int fd) {
+  struct stat status;
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  const off_t offset = lseek(fd, 0, SEEK_CUR);
+  return offset >= 0 && offset < status.st_size;
+}
+
+// A read of nothing at an offset short of the file's size is no end of the file, but a
+// read that failed (the listing would read as shorter than it is).
 APIRET DosRead(HFILE handle, void* buffer, ULONG count, ULONG* actual) {
   if (buffer == nullptr || actual == nullptr) return ERROR_INVALID_PARAMETER;
   *actual = 0;
@@ -84,6 +94,8 @@ APIRET DosRead(HFILE handle, void* buffer, ULONG count, ULONG* actual) {
     got = read(descriptor_of(handle), buffer, wanted);
   } while (got < 0 && errno == EINTR);
   if (got < 0) return io_error(errno, ERROR_READ_FAULT);
+  if (got == 0 && wanted > 0 && ended_before_its_size(descriptor_of(handle)))
+    return host_failure(ERROR_READ_FAULT, EIO);
   *actual = static_cast<ULONG>(got);
   return NO_ERROR;
 }

@@ -20,15 +20,17 @@ constexpr int recent_slots = 4;   // instants packed last, remembered
 // Stamps repeat from entry to entry: the files of one copy or one unpacking share theirs.
 ZoneMemo<PackedStamp, recent_slots> recent;
 
-// The instant as the host zone's wall clock.
-PackedStamp pack_local(int64_t seconds_since_epoch) {
+// The instant as the host zone's wall clock; *failed is set when the C library could not
+// tell it (and what is packed then is no stamp to go by).
+PackedStamp pack_local(int64_t seconds_since_epoch, bool* failed) {
   PackedStamp packed;
   if (zone_memo_recall(&recent, seconds_since_epoch, &packed)) return packed;
   const time_t instant = static_cast<time_t>(seconds_since_epoch);
   tm local;
   const bool known = localtime_r(&instant, &local) != nullptr;
   packed = pack_local_time(known ? &local : nullptr, seconds_since_epoch < 0);
-  if (known) zone_memo_keep(&recent, seconds_since_epoch, packed);   // a failure stands for itself
+  if (known) zone_memo_keep(&recent, seconds_since_epoch, packed);
+  else *failed = true;
   return packed;
 }
 
@@ -40,12 +42,14 @@ ULONG attributes_of(mode_t mode) {
   return attributes;
 }
 
-// An untouched file's stamps are one moment: it is packed once.
-void fill_standard(const struct statx& status, FILESTATUS3* record) {
+// An untouched file's stamps are one moment: it is packed once. False when a stamp could
+// not be packed.
+bool fill_standard(const struct statx& status, FILESTATUS3* record) {
+  bool failed = false;
   const int64_t write_seconds = status.stx_mtime.tv_sec;
-  const PackedStamp write = pack_local(write_seconds);
-  const auto pack_beside_write = [&write, write_seconds](int64_t seconds) {
-    return seconds == write_seconds ? write : pack_local(seconds);
+  const PackedStamp write = pack_local(write_seconds, &failed);
+  const auto pack_beside_write = [&write, write_seconds, &failed](int64_t seconds) {
+    return seconds == write_seconds ? write : pack_local(seconds, &failed);
   };
   const PackedStamp creation =
       (status.stx_mask & STATX_BTIME) ? pack_beside_write(status.stx_btime.tv_sec) : packed_not_kept;
@@ -54,6 +58,7 @@ void fill_standard(const struct statx& status, FILESTATUS3* record) {
   record->cbFile = saturate_to_ulong(status.stx_size);
   record->cbFileAlloc = saturate_to_ulong(status.stx_blocks * 512u);
   record->attrFile = attributes_of(status.stx_mode);
+  return !failed;
 }
 
 // The record of the entry at host_path in directory (AT_FDCWD for a plain path); mode, when
@@ -65,7 +70,7 @@ APIRET query_entry(int directory, const char* host_path, void* buffer, mode_t* m
   if (statx(directory, host_path, AT_SYMLINK_NOFOLLOW, wanted, &status) != 0)
     return host_error_from_errno(errno, host_path);
   FILESTATUS3 record;
-  fill_standard(status, &record);
+  if (!fill_standard(status, &record)) return host_failure(ERROR_INVALID_PARAMETER, EOVERFLOW);
   memcpy(buffer, &record, sizeof record);
   if (mode != nullptr) *mode = status.stx_mode;
   return NO_ERROR;

@@ -11,11 +11,9 @@
 //                        yet ended with status 0 or wrote no line to standard error;
 //   listing left silently  the listing file is still there, and no line on standard error;
 //   cmd ended by a signal  the tool reports that its cmd ended abnormally.
-// The first four must never happen and fail the sweep. The last three are shown and
-// counted, and fail it under --strict only (CMake's FAULT_SWEEP_STRICT), until the tools
-// report every failure.
+// None of them may happen: each fails the sweep.
 //
-//   fault_sweep [--full] [--strict] [--jobs N]
+//   fault_sweep [--full] [--jobs N]
 // --full fails every call of the large fixture's runs, not fault_numbers' sample.
 #include <sys/stat.h>
 
@@ -260,8 +258,6 @@ const char* const class_names[class_count] = {
     "wrong deletions", "crashes (signals)", "hangs", "sanitizer reports",
     "unreported outcomes", "listing files left silently", "cmd ended by a signal"};
 
-bool always_fails(Class c) { return c <= sanitizer_report; }
-
 // Control characters (the beeps, a line end) as C escapes, and long texts cut.
 std::string shown(const std::string& text) {
   constexpr size_t shown_max = 90;
@@ -401,14 +397,12 @@ void in_parallel(size_t count, unsigned jobs, Work work) {
 
 struct Settings {
   bool full = false;
-  bool strict = false;
   unsigned jobs = 0;
 };
 
 bool take_settings(int argc, char** argv, Settings* settings) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--full") == 0) settings->full = true;
-    else if (std::strcmp(argv[i], "--strict") == 0) settings->strict = true;
     else if (std::strcmp(argv[i], "--jobs") == 0 && i + 1 < argc)
       settings->jobs = static_cast<unsigned>(std::atoi(argv[++i]));
     else return false;
@@ -467,8 +461,7 @@ std::vector<Case> cases_of(const std::vector<Subject>& subjects, bool full, long
 }
 
 // Each finding on a line, then a line for each class; false when the sweep fails.
-bool report(const std::vector<Case>& cases, const std::vector<Verdict>& verdicts, long points,
-            bool strict) {
+bool report(const std::vector<Case>& cases, const std::vector<Verdict>& verdicts, long points) {
   long counts[class_count] = {};
   long not_reached = 0;
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -485,10 +478,8 @@ bool report(const std::vector<Case>& cases, const std::vector<Verdict>& verdicts
               points, cases.size(), not_reached);
   bool passed = true;
   for (int c = 0; c < class_count; ++c) {
-    const bool fails = always_fails(static_cast<Class>(c)) || strict;
-    std::printf("  %-28s %6ld%s\n", class_names[c], counts[c],
-                fails ? "" : "   (counted; they fail the sweep under FAULT_SWEEP_STRICT)");
-    passed = passed && !(fails && counts[c] > 0);
+    std::printf("  %-28s %6ld\n", class_names[c], counts[c]);
+    passed = passed && counts[c] == 0;
   }
   return passed;
 }
@@ -498,7 +489,7 @@ bool report(const std::vector<Case>& cases, const std::vector<Verdict>& verdicts
 int main(int argc, char** argv) {
   Settings settings;
   if (!take_settings(argc, argv, &settings)) {
-    std::fprintf(stderr, "usage: fault_sweep [--full] [--strict] [--jobs N]\n");
+    std::fprintf(stderr, "usage: fault_sweep [--full] [--jobs N]\n");
     return 2;
   }
   const Fixture small("small", small_entries());
@@ -532,5 +523,5 @@ int main(int argc, char** argv) {
   // The clean runs once more: the master trees kept their stamps throughout.
   for (const Subject& s : subjects)
     sound = clean_run_sound(s, run_in_copy(*s.fixture, *s.tool, nullptr, next_root())) && sound;
-  return report(cases, verdicts, points, settings.strict) && sound ? 0 : 1;
+  return report(cases, verdicts, points) && sound ? 0 : 1;
 }

@@ -68,7 +68,10 @@ void platform_guard_listing_file(const char* path, void (*)()) {
   state.guarded_listing_file = path != nullptr ? path : "";
 }
 
-void platform_hold_directory(const char* path_prefix) { state.held_directory = path_prefix; }
+int platform_hold_directory(const char* path_prefix) {
+  state.held_directory = path_prefix;
+  return 0;
+}
 
 
 bool platform_environment_value(const char* name, char* value, int size) {
