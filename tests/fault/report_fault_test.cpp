@@ -4,6 +4,10 @@
 // and the counts stay as they are.
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
 #include "fault.h"
 
 namespace {
@@ -87,6 +91,47 @@ TEST_F(ReportFault, ListingFileLeftAtTheEndIsToldAndEndsWithStatus1) {
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_TRUE(left().empty());
   chmod(run_dir.c_str(), 0700);
+}
+
+// The reason is the host's own word for the call that failed, not that of the OS/2 code
+// it became (EIO, EMFILE and EAGAIN all became "Permission denied", ECHILD "error 128").
+TEST_F(ReportFault, ReasonsAreTheHostsOwnWordsForTheCallThatFailed) {
+  struct Case {
+    const std::string& tool;
+    const char* call;
+    int error_number;
+    std::string line;   // the tool's line on standard error, from its start
+  } cases[] = {
+      {purgeold2, "open", EIO, "purgeold2: cannot open __OLDWRK.DOC: Input/output error\n"},
+      {purgeold2, "open", EMFILE, "purgeold2: cannot open __OLDWRK.DOC: Too many open files\n"},
+      {purgeold2, "posix_spawn", EAGAIN, "purgeold2: cannot run "},
+      {purgeold2, "waitpid", ECHILD, "purgeold2: "},
+      {purgeold2, "read", EIO, "purgeold2: cannot read __OLDWRK.DOC: Input/output error\n"},
+      {purgeold2, "unlinkat", EROFS, "purgeold2: cannot delete \"" + d + "\\OLD.TMP\": Read-only file system\n"},
+      {purgeold2, "clock_gettime", EPERM, "purgeold2: cannot read the clock: Operation not permitted\n"},
+      {datechk2, "uname", EFAULT, "datechk2: cannot read the system's version: Bad address\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.call) + " " + strerror(c.error_number));
+    add_old("OLD.TMP");
+    RunOptions faulty = options;
+    const char* asan = std::getenv("ASAN_OPTIONS");   // the sanitized build: its runtime comes second
+    faulty.set_env.push_back("ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") +
+                             ":verify_asan_link_order=0");
+    faulty.set_env.push_back("LD_PRELOAD=" + std::string(FAULT_INJECT_PATH));
+    faulty.set_env.push_back(std::string("FAULT_INJECT_CALL=") + c.call);
+    faulty.set_env.push_back("FAULT_INJECT_AT=1");
+    faulty.set_env.push_back("FAULT_INJECT_AS=" + std::to_string(c.error_number));
+    faulty.set_env.push_back(std::string("FAULT_INJECT_IN=") + (&c.tool == &purgeold2 ? "purgeold2" : "datechk2"));
+    const std::vector<std::string> args =
+        &c.tool == &purgeold2 ? std::vector<std::string>{d, "*.TMP", "30"} : std::vector<std::string>{d, "*.TMP"};
+    RunResult r = run_program(c.tool, args, faulty);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_NE(r.err.find(c.line), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(strerror(c.error_number)), std::string::npos) << r.err;
+    std::filesystem::remove_all(d);
+    std::filesystem::create_directory(d);
+  }
 }
 
 }  // namespace
