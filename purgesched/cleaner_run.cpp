@@ -140,12 +140,18 @@ void relay_output(int out_fd, int err_fd, pid_t child, CleanerOutput* output) {
   std::string pending[2];
   bool signal_passed = false;
   int open_pipes = 2;
+  // The ending signals come in only while ppoll waits, so that one that comes after the
+  // check below still wakes it.
+  sigset_t ending, waiting;
+  sigemptyset(&ending);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, signal_number);
+  sigprocmask(SIG_BLOCK, &ending, &waiting);
   while (open_pipes > 0) {
     if (ending_signal != 0 && !signal_passed) {
       kill(child, ending_signal);
       signal_passed = true;
     }
-    if (poll(fds, 2, -1) < 0) {
+    if (ppoll(fds, 2, nullptr, &waiting) < 0) {
       if (errno == EINTR) continue;
       break;
     }
@@ -169,6 +175,7 @@ void relay_output(int out_fd, int err_fd, pid_t child, CleanerOutput* output) {
       }
     }
   }
+  sigprocmask(SIG_SETMASK, &waiting, nullptr);
 }
 
 int wait_for(pid_t child) {

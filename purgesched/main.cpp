@@ -135,7 +135,7 @@ int run_lines(const std::vector<PurgeLine>& lines, const Options& options, const
 
 int main(int argc, char** argv) {
   if (argc == 2 && strcmp(argv[1], "--help") == 0) {
-    write_line(1, std::string(help_text, sizeof help_text - 2));
+    write_own_text(1, help_text);
     return output_failed() ? status_failed : status_done;
   }
   if (argc == 2 && strcmp(argv[1], "--version") == 0) {

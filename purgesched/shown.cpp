@@ -41,11 +41,10 @@ std::string shown_text(const std::string& text) {
   return shown;
 }
 
-void write_line(int fd, const std::string& text) {
-  const std::string line = shown_text(text) + '\n';
+void write_own_text(int fd, const std::string& text) {
   size_t written = 0;
-  while (written < line.size()) {
-    const ssize_t step = write(fd, line.data() + written, line.size() - written);
+  while (written < text.size()) {
+    const ssize_t step = write(fd, text.data() + written, text.size() - written);
     if (step < 0 && errno == EINTR) continue;
     if (step <= 0) {
       if (first_output_failure == nullptr) first_output_failure = strerror(step < 0 ? errno : EIO);
@@ -54,5 +53,7 @@ void write_line(int fd, const std::string& text) {
     written += static_cast<size_t>(step);
   }
 }
+
+void write_line(int fd, const std::string& text) { write_own_text(fd, shown_text(text) + '\n'); }
 
 const char* output_failed() { return first_output_failure; }

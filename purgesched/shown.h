@@ -13,6 +13,9 @@ std::string shown_text(const std::string& text);
 // Writes shown_text(text) and a line end to fd (1 or 2). A line that cannot be written
 // is remembered: output_failed() then names the first reason.
 void write_line(int fd, const std::string& text);
+
+// Writes the program's own text (its help) to fd as it is, remembered as above.
+void write_own_text(int fd, const std::string& text);
 const char* output_failed();
 
 #endif

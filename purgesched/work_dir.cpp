@@ -43,7 +43,11 @@ bool private_directory(int fd, const std::string& path) {
 int open_private(int at, const std::string& name, const std::string& path) {
   const int fd = openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
-    fail(path, errno == ELOOP || errno == ENOTDIR ? "not a directory" : strerror(errno));
+    const int open_error = errno;
+    struct stat status;
+    if (fstatat(at, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode))
+      fail(path, "a symbolic link, not a directory");
+    else fail(path, open_error == ENOTDIR ? "not a directory" : strerror(open_error));
     return -1;
   }
   if (!private_directory(fd, path)) {
