@@ -1,0 +1,192 @@
+#include "configuration.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "shown.h"
+
+namespace {
+
+void refuse(const std::string& path, const std::string& why) {
+  write_line(2, "dirkeep-purge: " + path + ": " + why);
+}
+
+// Whoever may write a configuration steers what root's cleaner deletes: it must be root's
+// or the running user's own, and no one else may write it.
+bool safe_to_take(const std::string& path, const struct stat& status) {
+  const uid_t runner = geteuid();
+  if (status.st_uid != 0 && status.st_uid != runner) {
+    std::string owners = "root";
+    if (runner != 0) owners += " or uid " + std::to_string(runner);
+    refuse(path, "owned by uid " + std::to_string(status.st_uid) + ", not by " + owners);
+    return false;
+  }
+  if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.st_mode & 07777));
+    refuse(path, std::string("mode ") + mode + " lets its group or others write it");
+    return false;
+  }
+  return true;
+}
+
+std::string folder_of(const std::string& file) {
+  const size_t slash = file.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : file.substr(0, slash);
+}
+
+// An open folder that is safe to take, or -1: reported, or missing (*missing set, not
+// reported) where missing is not null. The descriptor is the caller's.
+int open_folder(const std::string& path, bool* missing) {
+  const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    if (missing != nullptr && errno == ENOENT) *missing = true;
+    else refuse(path, strerror(errno));
+    return -1;
+  }
+  struct stat status;
+  if (fstat(fd, &status) != 0) {
+    refuse(path, strerror(errno));
+    close(fd);
+    return -1;
+  }
+  if (!safe_to_take(path, status)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The whole of a regular file opened at fd, checked as above.
+bool read_safe_file(int fd, const std::string& path, std::string* text) {
+  struct stat status;
+  if (fstat(fd, &status) != 0) {
+    refuse(path, strerror(errno));
+    return false;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    refuse(path, "not a regular file");
+    return false;
+  }
+  if (!safe_to_take(path, status)) return false;
+  char buffer[8192];
+  while (true) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      refuse(path, std::string("cannot read it: ") + strerror(errno));
+      return false;
+    }
+    if (got == 0) return true;
+    text->append(buffer, static_cast<size_t>(got));
+  }
+}
+
+// Each line of text; a last line without its line end counts.
+bool take_lines(const std::string& path, const std::string& text, std::vector<PurgeLine>* lines) {
+  bool valid = true;
+  size_t start = 0;
+  int number = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    ++number;
+    std::vector<std::string> fields;
+    std::string why;
+    PurgeLine line;
+    line.file = path;
+    line.line_number = number;
+    if (!split_fields(text.substr(start, end - start), &fields, &why) ||
+        (!fields.empty() && !take_fields(fields, &line, &why))) {
+      write_line(2, path + ":" + std::to_string(number) + ": " + why);
+      valid = false;
+    } else if (!fields.empty()) {
+      lines->push_back(line);
+    }
+    start = end + 1;
+  }
+  return valid;
+}
+
+bool is_drop_in_name(const char* name) {
+  const size_t length = strlen(name);
+  return name[0] != '.' && length > 5 && strcmp(name + length - 5, ".conf") == 0;
+}
+
+bool read_drop_ins(int folder, const std::string& folder_path, std::vector<PurgeLine>* lines) {
+  const int listing = dup(folder);
+  DIR* entries = listing < 0 ? nullptr : fdopendir(listing);
+  if (entries == nullptr) {
+    refuse(folder_path, strerror(errno));
+    if (listing >= 0) close(listing);
+    return false;
+  }
+  std::vector<std::string> names;
+  while (const dirent* entry = readdir(entries))
+    if (is_drop_in_name(entry->d_name)) names.emplace_back(entry->d_name);
+  closedir(entries);
+  std::sort(names.begin(), names.end());
+
+  bool valid = true;
+  for (const auto& name : names) {
+    const std::string path = folder_path + "/" + name;
+    const int fd = openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+      refuse(path, strerror(errno));
+      valid = false;
+      continue;
+    }
+    std::string text;
+    if (read_safe_file(fd, path, &text)) valid = take_lines(path, text, lines) && valid;
+    else valid = false;
+    close(fd);
+  }
+  return valid;
+}
+
+}  // namespace
+
+std::string drop_in_folder(const std::string& file) {
+  const std::string suffix = ".conf";
+  if (file.size() > suffix.size() && file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0)
+    return file.substr(0, file.size() - suffix.size()) + ".d";
+  return file + ".d";
+}
+
+bool read_configuration(const std::string& file, std::vector<PurgeLine>* lines) {
+  bool valid = true;
+  // The folder that holds the file: whoever may write it may put another file in its place.
+  const int holder = open_folder(folder_of(file), nullptr);
+  if (holder < 0) valid = false;
+  else close(holder);
+
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    refuse(file, strerror(errno));
+    valid = false;
+  } else {
+    std::string text;
+    if (read_safe_file(fd, file, &text)) valid = take_lines(file, text, lines) && valid;
+    else valid = false;
+    close(fd);
+  }
+
+  const std::string folder_path = drop_in_folder(file);
+  bool no_drop_ins = false;   // the folder is optional
+  const int folder = open_folder(folder_path, &no_drop_ins);
+  if (folder >= 0) {
+    valid = read_drop_ins(folder, folder_path, lines) && valid;
+    close(folder);
+  } else if (!no_drop_ins) {
+    valid = false;
+  }
+  return valid;
+}

@@ -1,0 +1,133 @@
+#include "fields.h"
+
+#include <cstdio>
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+bool is_control(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F;
+}
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string control_reason(char c) {
+  char code[8];
+  std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(c));
+  return std::string("a control character (") + code + ") on the line";
+}
+
+// The cleaner reads maxdays up to its first non-digit and ignores the rest ("3O" is 3,
+// "0x10" is 0); a configuration takes digits only, so no line deletes more than it says.
+bool take_maxdays(const std::string& maxdays, std::string* why) {
+  if (maxdays.find('-') != std::string::npos) {
+    *why = "maxdays " + quoted(maxdays) + " has a minus sign";
+    return false;
+  }
+  if (maxdays.find_first_of("0123456789") == std::string::npos) {
+    *why = "maxdays " + quoted(maxdays) + " is not a number of days";
+    return false;
+  }
+  if (maxdays.find_first_not_of("0123456789") != std::string::npos) {
+    *why = "maxdays " + quoted(maxdays) + " holds a character that is not a digit";
+    return false;
+  }
+  return true;
+}
+
+bool take_directory(const std::string& directory, std::string* why) {
+  if (directory.empty()) {
+    *why = "the directory is empty";
+    return false;
+  }
+  if (directory[0] != '/') {
+    *why = "the directory " + quoted(directory) + " is not absolute";
+    return false;
+  }
+  if (directory.size() > pathspec_max) {
+    *why = "the directory " + quoted(directory) + " is longer than " +
+           std::to_string(pathspec_max) + " bytes";
+    return false;
+  }
+  return true;
+}
+
+bool take_pattern(const std::string& pattern, std::string* why) {
+  if (pattern.empty()) {
+    *why = "the pattern is empty (* names every file)";
+    return false;
+  }
+  if (pattern.size() > pattern_max) {
+    *why = "the pattern " + quoted(pattern) + " is longer than " + std::to_string(pattern_max) +
+           " bytes";
+    return false;
+  }
+  const size_t separator = pattern.find_first_of("\\/");
+  if (separator != std::string::npos) {
+    *why = "the pattern " + quoted(pattern) + " has a path part ('" + pattern[separator] + "')";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool split_fields(const std::string& text, std::vector<std::string>* fields, std::string* why) {
+  fields->clear();
+  for (char c : text) {
+    if (c != '\t' && is_control(c)) {
+      *why = control_reason(c);
+      return false;
+    }
+  }
+  size_t at = 0;
+  while (true) {
+    while (at < text.size() && is_blank(text[at])) ++at;
+    if (at == text.size() || text[at] == '#') return true;
+    std::string field;
+    if (text[at] == '"') {
+      const size_t close = text.find('"', at + 1);
+      if (close == std::string::npos) {
+        *why = "a double quote is not closed";
+        return false;
+      }
+      field = text.substr(at + 1, close - at - 1);
+      at = close + 1;
+      if (at < text.size() && !is_blank(text[at])) {
+        *why = "text follows the closing double quote of " + quoted(field);
+        return false;
+      }
+    } else {
+      const size_t end = text.find_first_of(" \t", at);
+      field = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+      at = end == std::string::npos ? text.size() : end;
+      if (field.find('"') != std::string::npos) {
+        *why = "a double quote inside a field (" + field + ")";
+        return false;
+      }
+    }
+    fields->push_back(field);
+  }
+}
+
+bool take_fields(const std::vector<std::string>& fields, PurgeLine* line, std::string* why) {
+  if (fields.size() < 3 || fields.size() > 4) {
+    *why = std::to_string(fields.size()) + (fields.size() == 1 ? " field" : " fields") +
+           ", not DIRECTORY PATTERN MAXDAYS [preview]";
+    return false;
+  }
+  if (!take_directory(fields[0], why) || !take_pattern(fields[1], why) ||
+      !take_maxdays(fields[2], why))
+    return false;
+  if (fields.size() == 4 && fields[3] != "preview") {
+    *why = "the fourth field " + quoted(fields[3]) + " is not \"preview\"";
+    return false;
+  }
+  line->directory = fields[0];
+  line->pattern = fields[1];
+  line->maxdays = fields[2];
+  line->preview = fields.size() == 4;
+  return true;
+}

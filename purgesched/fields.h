@@ -1,0 +1,34 @@
+// One line of the schedule's configuration: DIRECTORY PATTERN MAXDAYS [preview], and the
+// checks that keep a line from ever reaching the cleaner as a usage error.
+#ifndef PURGESCHED_FIELDS_H
+#define PURGESCHED_FIELDS_H
+
+#include <string>
+#include <vector>
+
+// The cleaner's own limits on its arguments, in bytes.
+constexpr size_t pathspec_max = 100;
+constexpr size_t pattern_max = 12;
+
+struct PurgeLine {
+  std::string file;        // the configuration file that holds the line
+  int line_number = 0;     // from 1
+  std::string directory;   // the cleaner's pathspec
+  std::string pattern;     // its filename
+  std::string maxdays;     // its maxdays, digits only
+  bool preview = false;    // the fourth field: run this line with --dry-run
+};
+
+// Splits text (one line, without its line end) into fields: blanks (spaces and tabs)
+// separate them, a field that begins with a double quote runs to the next one and may
+// hold blanks and '#', and a '#' at the start of a field makes the rest of the line a
+// comment. False with the reason in *why for an unclosed quote, a quote inside a field or
+// text right after a closing quote, and for any control character on the line.
+bool split_fields(const std::string& text, std::vector<std::string>* fields, std::string* why);
+
+// Takes the fields of a line that holds any: true with *line filled, or false with the
+// reason in *why (a missing or surplus field, a directory that is not absolute, anything
+// the cleaner would refuse as a usage error, a maxdays that is not all digits).
+bool take_fields(const std::vector<std::string>& fields, PurgeLine* line, std::string* why);
+
+#endif

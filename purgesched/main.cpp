@@ -1,0 +1,169 @@
+// dirkeep-purge: runs the cleaner for each line of the schedule's configuration, from a
+// working directory of its own, and reports one line per event.
+//   dirkeep-purge [--dry-run] [--config FILE] [--work-dir DIR]
+//   dirkeep-purge --help | --version
+#include <errno.h>
+#include <signal.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "cleaner_run.h"
+#include "configuration.h"
+#include "shown.h"
+#include "work_dir.h"
+
+namespace {
+
+constexpr int status_done = 0;
+constexpr int status_failed = 1;
+constexpr int status_usage = 8;
+
+constexpr char default_config[] = DEFAULT_CONFIG;
+constexpr char default_work_dir[] = "/run/dirkeep-purge";
+// The installed cleaner relative to this program's folder (sbin to bin); the build tree
+// lays the two out the same way.
+constexpr char cleaner_from_here[] = CLEANER_FROM_SBIN;
+
+const char help_text[] =
+    "Usage: dirkeep-purge [--dry-run] [--config FILE] [--work-dir DIR]\n"
+    "       dirkeep-purge --help | --version\n"
+    "\n"
+    "Runs purgeold2 --verbose for each line DIRECTORY PATTERN MAXDAYS [preview] of the\n"
+    "configuration, " DEFAULT_CONFIG " and the drop-ins beside it\n"
+    "(*.conf in the folder of the same name ending in .d), after checking every line\n"
+    "and who may write the files. Each line of output names its directory.\n"
+    "\n"
+    "Options:\n"
+    "  --dry-run        runs every line as a preview: names what would be deleted,\n"
+    "                   deletes nothing\n"
+    "  --config FILE    reads FILE and its drop-ins instead\n"
+    "  --work-dir DIR   runs the cleaner in DIR (default /run/dirkeep-purge), for tests\n"
+    "                   and for users without a folder of their own under /run\n"
+    "  --help           alone: prints this help\n"
+    "  --version        alone: prints the version\n"
+    "\n"
+    "Exit status:\n"
+    "  0  every line's run ended with status 0 (also when no line is configured)\n"
+    "  1  the configuration was refused or holds an invalid line (nothing ran), the\n"
+    "     working directory could not be used, or a line's run failed\n"
+    "  8  a usage error\n"
+    "\n"
+    "Manual pages: man dirkeep-purge, man dirkeep-purge.conf\n";
+
+struct Options {
+  bool dry_run = false;
+  std::string config = default_config;
+  std::string work_dir = default_work_dir;
+};
+
+bool usage_error(const std::string& why) {
+  write_line(2, "dirkeep-purge: " + why + " (dirkeep-purge --help shows the usage)");
+  return false;
+}
+
+bool take_options(int argc, char** argv, Options* options) {
+  bool config_seen = false, work_dir_seen = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (option == "--dry-run" && !options->dry_run) {
+      options->dry_run = true;
+    } else if ((option == "--config" && !config_seen) || (option == "--work-dir" && !work_dir_seen)) {
+      if (i + 1 == argc || argv[i + 1][0] == '\0') return usage_error(option + " needs a value");
+      if (option == "--config") {
+        options->config = argv[++i];
+        config_seen = true;
+      } else {
+        options->work_dir = argv[++i];
+        work_dir_seen = true;
+      }
+    } else if (option == "--dry-run" || option == "--config" || option == "--work-dir") {
+      return usage_error(option + " given twice");
+    } else {
+      return usage_error("unknown argument \"" + option + "\"");
+    }
+  }
+  return true;
+}
+
+// The cleaner beside this program, by an absolute path: never one found along PATH.
+bool find_cleaner(std::string* cleaner) {
+  char own[4096];
+  const ssize_t length = readlink("/proc/self/exe", own, sizeof own - 1);
+  if (length <= 0) {
+    write_line(2, std::string("dirkeep-purge: cannot find its own program: ") + strerror(errno));
+    return false;
+  }
+  own[length] = '\0';
+  std::string folder(own);
+  folder.erase(folder.rfind('/'));
+  *cleaner = folder + "/" + cleaner_from_here;
+  return true;
+}
+
+void note_ending(int signal_number) { ending_signal = signal_number; }
+
+void catch_ending_signals() {
+  struct sigaction action;
+  memset(&action, 0, sizeof action);
+  action.sa_handler = note_ending;
+  sigemptyset(&action.sa_mask);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal_number, &action, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+}
+
+void end_by_signal() {
+  signal(ending_signal, SIG_DFL);
+  raise(ending_signal);
+}
+
+int run_lines(const std::vector<PurgeLine>& lines, const Options& options, const std::string& cleaner) {
+  if (!enter_work_dir(options.work_dir)) return status_failed;
+  bool all_done = true;
+  for (const auto& line : lines) {
+    if (ending_signal != 0) break;
+    all_done = run_cleaner(cleaner, line, options.dry_run) && all_done;
+  }
+  all_done = leave_work_dir() && all_done;
+  if (ending_signal != 0) end_by_signal();
+  return all_done ? status_done : status_failed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && strcmp(argv[1], "--help") == 0) {
+    write_own_text(1, help_text);
+    return output_failed() ? status_failed : status_done;
+  }
+  if (argc == 2 && strcmp(argv[1], "--version") == 0) {
+    write_line(1, "dirkeep-purge (dirkeep) " DIRKEEP_VERSION);
+    return output_failed() ? status_failed : status_done;
+  }
+  Options options;
+  if (!take_options(argc, argv, &options)) return status_usage;
+  catch_ending_signals();
+
+  std::vector<PurgeLine> lines;
+  if (!read_configuration(options.config, &lines)) {
+    write_line(2, "dirkeep-purge: nothing was cleaned");
+    return status_failed;
+  }
+  if (lines.empty()) {
+    // A check by hand says so; a scheduled run of the shipped configuration is silent.
+    if (options.dry_run)
+      write_line(1, "dirkeep-purge: no directory is configured in " + options.config + " or " +
+                        drop_in_folder(options.config) + "/*.conf");
+    return output_failed() ? status_failed : status_done;
+  }
+  std::string cleaner;
+  if (!find_cleaner(&cleaner)) return status_failed;
+  int status = run_lines(lines, options, cleaner);
+  if (output_failed()) {
+    write_line(2, std::string("dirkeep-purge: cannot write its report: ") + output_failed());
+    status = status_failed;
+  }
+  return status;
+}

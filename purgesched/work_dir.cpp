@@ -1,0 +1,99 @@
+#include "work_dir.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "shown.h"
+
+namespace {
+
+// The cleaner's listing file, in the current directory of its run.
+constexpr char listing_name[] = "__OLDWRK.DOC";
+
+int base_fd = -1;
+std::string base_path;
+std::string own_name;   // this run's folder in base
+
+bool fail(const std::string& path, const std::string& why) {
+  write_line(2, "dirkeep-purge: work directory " + path + ": " + why);
+  return false;
+}
+
+// A directory of this user with mode 0700 and nothing else: anything more would let
+// another user put a file or a link where the cleaner writes its listing.
+bool private_directory(int fd, const std::string& path) {
+  struct stat status;
+  if (fstat(fd, &status) != 0) return fail(path, strerror(errno));
+  if (status.st_uid != geteuid())
+    return fail(path, "owned by uid " + std::to_string(status.st_uid) + ", not by uid " +
+                          std::to_string(geteuid()));
+  if ((status.st_mode & 07777) != 0700) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.st_mode & 07777));
+    return fail(path, std::string("mode ") + mode + ", not 0700");
+  }
+  return true;
+}
+
+int open_private(int at, const std::string& name, const std::string& path) {
+  const int fd = openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    const int open_error = errno;
+    struct stat status;
+    if (fstatat(at, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode))
+      fail(path, "a symbolic link, not a directory");
+    else fail(path, open_error == ENOTDIR ? "not a directory" : strerror(open_error));
+    return -1;
+  }
+  if (!private_directory(fd, path)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+bool enter_work_dir(const std::string& base) {
+  if (mkdir(base.c_str(), 0700) != 0 && errno != EEXIST) return fail(base, strerror(errno));
+  base_fd = open_private(AT_FDCWD, base, base);
+  if (base_fd < 0) return false;
+  base_path = base;
+
+  // A folder of this run's own, so that two runs never share a listing file.
+  for (int attempt = 0;; ++attempt) {
+    own_name = "run." + std::to_string(getpid());
+    if (attempt > 0) own_name += "." + std::to_string(attempt);
+    if (mkdirat(base_fd, own_name.c_str(), 0700) == 0) break;
+    if (errno != EEXIST || attempt == 99) return fail(base + "/" + own_name, strerror(errno));
+  }
+  const std::string own_path = base + "/" + own_name;
+  const int own = open_private(base_fd, own_name, own_path);
+  if (own < 0) return false;
+  const bool entered = fchdir(own) == 0;
+  const int entering_error = errno;
+  close(own);
+  return entered || fail(own_path, strerror(entering_error));
+}
+
+bool leave_work_dir() {
+  if (base_fd < 0) return true;
+  const std::string own_path = base_path + "/" + own_name;
+  bool left = true;
+  if (fchdir(base_fd) != 0) left = fail(base_path, strerror(errno));
+  const int own = openat(base_fd, own_name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (own >= 0) {
+    unlinkat(own, listing_name, 0);
+    close(own);
+  }
+  if (unlinkat(base_fd, own_name.c_str(), AT_REMOVEDIR) != 0)
+    left = fail(own_path, std::string("cannot remove it: ") + strerror(errno));
+  close(base_fd);
+  base_fd = -1;
+  return left;
+}

@@ -1,0 +1,518 @@
+// The schedule's runner on real trees: a configuration in a folder of the test's own, the
+// cleaner of this build beside the runner (or a stand-in that shows how it was started),
+// its standard output and error compared byte for byte, and the files left afterwards.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <ctime>
+#include <functional>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "attack.h"
+#include "files.h"
+#include "run.h"
+
+namespace {
+
+const std::string runner = RUNNER_PATH;
+const std::string cleaner_probe = CLEANER_PROBE_PATH;
+
+const time_t now = time(nullptr);
+const time_t old_stamp = now - 40 * 86400;
+const time_t new_stamp = now - 3600;
+
+std::string mode_of(const std::string& path) {
+  struct stat status;
+  if (lstat(path.c_str(), &status) != 0) return "missing";
+  char text[8];
+  snprintf(text, sizeof text, "%04o", static_cast<unsigned>(status.st_mode & 07777));
+  return text;
+}
+
+std::string with_crlf(const std::string& text) {
+  std::string result;
+  for (char c : text) {
+    if (c == '\n') result += '\r';
+    result += c;
+  }
+  return result;
+}
+
+// A configuration folder etc/ holding purge.conf (0644) and purge.d/, a work directory
+// that is not there yet, and the trees to clean, all in one temporary folder.
+class Schedule : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mkdir(etc().c_str(), 0755);
+    chmod(etc().c_str(), 0755);
+    mkdir(drop_ins().c_str(), 0755);
+    chmod(drop_ins().c_str(), 0755);
+  }
+
+  std::string etc() const { return root / "etc"; }
+  std::string conf() const { return etc() + "/purge.conf"; }
+  std::string drop_ins() const { return etc() + "/purge.d"; }
+  std::string work() const { return root / "work"; }
+
+  void write_conf(const std::string& path, const std::string& text) {
+    write_file(path, text);
+    chmod(path.c_str(), 0644);
+  }
+
+  // A directory of the tree, with files: name and whether it is old.
+  std::string tree(const std::string& name, const std::vector<std::pair<std::string, bool>>& files) {
+    const std::string dir = root / name;
+    mkdir(dir.c_str(), 0755);
+    for (const auto& [file, old] : files) add_file(dir + "/" + file, old ? old_stamp : new_stamp);
+    return dir;
+  }
+
+  RunResult run(const std::vector<std::string>& extra = {}, RunOptions options = {}) {
+    std::vector<std::string> args = {"--config", conf(), "--work-dir", work()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    options.unset_env.push_back("DIRKEEP_PREVIEW");
+    return run_program(runner, args, options);
+  }
+
+  TempDir root;
+};
+
+TEST_F(Schedule, RunsEveryLineInOrderWithOneLinePerEvent) {
+  const std::string a = tree("a", {{"LONGNAME1.LOG", true}, {"NEW.LOG", false},
+                                   {"OLD1.LOG", true}, {"OLD2.LOG", true}});
+  const std::string b = tree("dir with blanks", {{"OLD.TMP", true}, {"NEW.TMP", false}});
+  const std::string c = tree("c", {{"X", true}});
+  const std::string d = tree("d", {{"Y.DAT", true}, {"Z.TXT", true}});
+  write_conf(conf(), "# the test's own\n" + a + " *.LOG 30\n\n\t\"" + b +
+                         "\"  *.TMP  7  preview   # a directory with blanks, only shown\n");
+  write_conf(drop_ins() + "/20-late.conf", c + " * 1");   // no line end
+  write_conf(drop_ins() + "/10-early.conf", d + " *.DAT 5\n");
+  write_conf(drop_ins() + "/notes.txt", root / "none * 0\n");
+  write_conf(drop_ins() + "/.hidden.conf", root / "none * 0\n");
+
+  const RunResult result = run();
+  EXPECT_EQ(result.out,
+            a + ": Error accessing \"" + a + "\\LONGNAME1.LO\"\n" +
+            a + ": Deleted \"" + a + "\\OLD1.LOG\"\n" +
+            a + ": Deleted \"" + a + "\\OLD2.LOG\"\n" +
+            a + ": 4 requested, 3 accessed, 2 deleted\n" +
+            b + ": Would delete \"" + b + "\\OLD.TMP\"\n" +
+            b + ": 2 requested, 2 accessed, 1 deleted (preview: none deleted)\n" +
+            d + ": Deleted \"" + d + "\\Y.DAT\"\n" +
+            d + ": 1 requested, 1 accessed, 1 deleted\n" +
+            c + ": Deleted \"" + c + "\\X\"\n" +
+            c + ": 1 requested, 1 accessed, 1 deleted\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(list_dir(a), (std::vector<std::string>{"LONGNAME1.LOG", "NEW.LOG"}));
+  EXPECT_EQ(list_dir(b), (std::vector<std::string>{"NEW.TMP", "OLD.TMP"}));
+  EXPECT_EQ(list_dir(c), std::vector<std::string>{});
+  EXPECT_EQ(list_dir(d), std::vector<std::string>{"Z.TXT"});
+  // The work directory was made private, and this run's folder in it is gone.
+  EXPECT_EQ(mode_of(work()), "0700");
+  EXPECT_EQ(list_dir(work()), std::vector<std::string>{});
+}
+
+TEST_F(Schedule, DryRunPreviewsEveryLine) {
+  const std::string a = tree("a", {{"OLD.LOG", true}, {"NEW.LOG", false}});
+  write_conf(conf(), a + " *.LOG 30\n" + a + " NEW.* 0 preview\n");
+  const RunResult result = run({"--dry-run"});
+  EXPECT_EQ(result.out,
+            a + ": Would delete \"" + a + "\\OLD.LOG\"\n" +
+            a + ": 2 requested, 2 accessed, 1 deleted (preview: none deleted)\n" +
+            a + ": Would delete \"" + a + "\\NEW.LOG\"\n" +
+            a + ": 1 requested, 1 accessed, 1 deleted (preview: none deleted)\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(list_dir(a), (std::vector<std::string>{"NEW.LOG", "OLD.LOG"}));
+}
+
+// The shipped configuration cleans nothing and says nothing on a schedule; a check by
+// hand is told so. Neither needs the work directory.
+TEST_F(Schedule, NothingConfiguredRunsNothing) {
+  write_conf(conf(), "# /var/tmp/app *.TMP 7\n\n   # nothing\n");
+  RunResult result = run();
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.exit_status, 0);
+  result = run({"--dry-run"});
+  EXPECT_EQ(result.out, "dirkeep-purge: no directory is configured in " + conf() + " or " +
+                            drop_ins() + "/*.conf\n");
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_FALSE(exists(work()));
+}
+
+TEST_F(Schedule, AFailingLineDoesNotStopTheOthers) {
+  const std::string a = tree("a", {{"OLD.LOG", true}});
+  const std::string missing = root / "missing";
+  const std::string c = tree("c", {{"OLD.LOG", true}});
+  write_conf(conf(), a + " *.LOG 1\n" + missing + " *.LOG 1\n" + c + " *.LOG 1\n");
+  const RunResult result = run();
+  EXPECT_EQ(result.out,
+            a + ": Deleted \"" + a + "\\OLD.LOG\"\n" +
+            a + ": 1 requested, 1 accessed, 1 deleted\n" +
+            missing + ": Error executing \"DIR /b " + missing + "\\*.LOG > __OLDWRK.DOC\"\n" +
+            missing + ": or opening __OLDWRK.DOC.\n" +
+            missing + ": 0 requested, 0 accessed, 0 deleted\n" +
+            c + ": Deleted \"" + c + "\\OLD.LOG\"\n" +
+            c + ": 1 requested, 1 accessed, 1 deleted\n");
+  const std::string own_cmd = std::filesystem::path(PURGEOLD2_PATH).parent_path().string() +
+                              "/../libexec/dirkeep/cmd";
+  EXPECT_EQ(result.err,
+            missing + ": cmd: cannot read directory " + missing + ": No such file or directory\n" +
+            missing + ": purgeold2: " + own_cmd + " ended with status 1\n" +
+            missing + ": purgeold2 ended with status 1\n");
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(list_dir(a), std::vector<std::string>{});
+  EXPECT_EQ(list_dir(c), std::vector<std::string>{});
+}
+
+// Every line is checked before any runs: one invalid line anywhere and nothing is cleaned.
+TEST_F(Schedule, InvalidLinesAreNamedAndNothingRuns) {
+  const std::string a = tree("a", {{"OLD.LOG", true}});
+  const std::string dir_100 = "/" + std::string(99, 'x');
+  const std::string dir_101 = "/" + std::string(100, 'x');
+  struct Case {
+    std::string line;
+    std::string what;   // empty: a valid line
+  };
+  const std::vector<Case> cases = {
+      {a + " *.LOG 0", ""},
+      {"relative/dir *.LOG 3", "the directory \"relative/dir\" is not absolute"},
+      {a, "1 field, not DIRECTORY PATTERN MAXDAYS [preview]"},
+      {a + " *.LOG", "2 fields, not DIRECTORY PATTERN MAXDAYS [preview]"},
+      {a + " *.LOG 3 preview more", "5 fields, not DIRECTORY PATTERN MAXDAYS [preview]"},
+      {a + " *.LOG 3 later", "the fourth field \"later\" is not \"preview\""},
+      {"\"\" *.LOG 3", "the directory is empty"},
+      {dir_101 + " * 3", "the directory \"" + dir_101 + "\" is longer than 100 bytes"},
+      {dir_100 + " * 3", ""},
+      {a + " \"\" 3", "the pattern is empty (* names every file)"},
+      {a + " DATA????.LOGS 3", "the pattern \"DATA????.LOGS\" is longer than 12 bytes"},
+      {a + " DATA????.LOG 3", ""},
+      {a + " SUB\\*.DOC 3", "the pattern \"SUB\\*.DOC\" has a path part ('\\')"},
+      {a + " SUB/*.DOC 3", "the pattern \"SUB/*.DOC\" has a path part ('/')"},
+      {a + " *.LOG -5", "maxdays \"-5\" has a minus sign"},
+      {a + " *.LOG abc", "maxdays \"abc\" is not a number of days"},
+      {a + " *.LOG 3O", "maxdays \"3O\" holds a character that is not a digit"},
+      {a + " *.LOG 0x10", "maxdays \"0x10\" holds a character that is not a digit"},
+      {a + " \"*.LOG 3", "a double quote is not closed"},
+      {a + " \"*.LOG\"3 3", "text follows the closing double quote of \"*.LOG\""},
+      {a + " *.L\"O\"G 3", "a double quote inside a field (*.L\"O\"G)"},
+      {a + " *.LOG 3\r", "a control character (0x0D) on the line"},
+      {a + " *.L\x1bG 3", "a control character (0x1B) on the line"},
+      {a + " *.LOG 3 # a comment", ""},
+      {a + " *.L#G 3", ""},
+      {"#" + a + " *.LOG nonsense", ""},
+      {"   ", ""},
+  };
+  std::string text, expected_err;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    text += cases[i].line + "\n";
+    if (!cases[i].what.empty())
+      expected_err += conf() + ":" + std::to_string(i + 1) + ": " + cases[i].what + "\n";
+  }
+  write_conf(conf(), text);
+  write_conf(drop_ins() + "/50-more.conf", "\n" + a + " *.TMP\n");
+  expected_err += drop_ins() + "/50-more.conf:2: 2 fields, not DIRECTORY PATTERN MAXDAYS [preview]\n";
+  expected_err += "dirkeep-purge: nothing was cleaned\n";
+
+  const RunResult result = run();
+  EXPECT_EQ(result.err, expected_err);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_TRUE(exists(a + "/OLD.LOG"));
+  EXPECT_FALSE(exists(work()));
+}
+
+// Whoever may write the configuration steers root's cleaner: a file or folder of it that
+// another user owns, or that a group or others may write, stops the whole run.
+TEST_F(Schedule, UnsafeConfigurationIsRefused) {
+  ThrowawayUser other("sched");
+  const std::string a = tree("a", {{"OLD.LOG", true}});
+  const std::string drop_in = drop_ins() + "/10-a.conf";
+  const std::string owners =
+      geteuid() == 0 ? "root" : "root or uid " + std::to_string(geteuid());
+  const std::string by_other =
+      other.made() ? "owned by uid " + std::to_string(other.uid()) + ", not by " + owners : "";
+  struct Case {
+    std::string path;
+    int mode;          // 0: the mode stays
+    bool give_away;    // owned by the throwaway user
+    std::string why;
+  };
+  const std::vector<Case> cases = {
+      {conf(), 0664, false, "mode 0664 lets its group or others write it"},
+      {conf(), 0646, false, "mode 0646 lets its group or others write it"},
+      {etc(), 0775, false, "mode 0775 lets its group or others write it"},
+      {drop_ins(), 0757, false, "mode 0757 lets its group or others write it"},
+      {drop_in, 0620, false, "mode 0620 lets its group or others write it"},
+      {conf(), 0, true, by_other},
+      {etc(), 0, true, by_other},
+      {drop_ins(), 0, true, by_other},
+      {drop_in, 0, true, by_other},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path + " " + c.why);
+    if (c.give_away && !other.made()) {
+      std::printf("skipped: %s owned by another user: %s\n", c.path.c_str(), other.why_not().c_str());
+      continue;
+    }
+    write_conf(conf(), a + " *.LOG 1\n");
+    write_conf(drop_in, a + " *.TMP 1\n");
+    struct stat before;
+    ASSERT_EQ(stat(c.path.c_str(), &before), 0);
+    if (c.mode != 0) {
+      ASSERT_EQ(chmod(c.path.c_str(), static_cast<mode_t>(c.mode)), 0);
+    }
+    if (c.give_away) {
+      ASSERT_EQ(chown(c.path.c_str(), other.uid(), other.gid()), 0);
+    }
+
+    const RunResult result = run();
+    EXPECT_EQ(result.err, "dirkeep-purge: " + c.path + ": " + c.why +
+                              "\ndirkeep-purge: nothing was cleaned\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_TRUE(exists(a + "/OLD.LOG"));
+
+    chmod(c.path.c_str(), before.st_mode & 07777);
+    if (c.give_away) {
+      ASSERT_EQ(chown(c.path.c_str(), before.st_uid, before.st_gid), 0);
+    }
+  }
+  // Put back, the same configuration runs.
+  EXPECT_EQ(run().exit_status, 0);
+  EXPECT_FALSE(exists(a + "/OLD.LOG"));
+}
+
+TEST_F(Schedule, AConfigurationThatCannotBeTakenIsNamed) {
+  const std::string a = tree("a", {{"OLD.LOG", true}});
+  RunResult result = run();
+  EXPECT_EQ(result.err, "dirkeep-purge: " + conf() +
+                            ": No such file or directory\ndirkeep-purge: nothing was cleaned\n");
+  EXPECT_EQ(result.exit_status, 1);
+
+  write_conf(conf(), a + " *.LOG 1\n");
+  mkdir((drop_ins() + "/20-dir.conf").c_str(), 0755);
+  result = run();
+  EXPECT_EQ(result.err, "dirkeep-purge: " + drop_ins() +
+                            "/20-dir.conf: not a regular file\ndirkeep-purge: nothing was cleaned\n");
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_TRUE(exists(a + "/OLD.LOG"));
+}
+
+// The cleaner's listing file goes into the work directory: one that someone else could
+// write, or that is not a directory of the runner's own, is not used.
+TEST_F(Schedule, WorkDirectoryMustBeTheRunnersOwn) {
+  ThrowawayUser other("schedw");
+  const std::string a = tree("a", {{"OLD.LOG", true}});
+  write_conf(conf(), a + " *.LOG 1\n");
+  const std::string private_dir = root / "private";
+  mkdir(private_dir.c_str(), 0700);
+  struct Case {
+    std::string name;
+    std::function<void(const std::string&)> make;
+    std::string why;
+    bool needs_other;
+  };
+  const std::vector<Case> cases = {
+      {"0755", [](const std::string& w) { mkdir(w.c_str(), 0700); chmod(w.c_str(), 0755); },
+       "mode 0755, not 0700", false},
+      {"0701", [](const std::string& w) { mkdir(w.c_str(), 0700); chmod(w.c_str(), 0701); },
+       "mode 0701, not 0700", false},
+      {"link", [&](const std::string& w) { ASSERT_EQ(symlink(private_dir.c_str(), w.c_str()), 0); },
+       "a symbolic link, not a directory", false},
+      {"file", [](const std::string& w) { write_file(w, ""); }, "not a directory", false},
+      {"other's", [&](const std::string& w) {
+         mkdir(w.c_str(), 0700);
+         ASSERT_EQ(chown(w.c_str(), other.uid(), other.gid()), 0);
+       },
+       other.made() ? "owned by uid " + std::to_string(other.uid()) + ", not by uid " +
+                          std::to_string(geteuid())
+                    : "",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needs_other && !other.made()) {
+      std::printf("skipped: a work directory of another user: %s\n", other.why_not().c_str());
+      continue;
+    }
+    const std::string w = root / ("work-" + std::to_string(&c - cases.data()));
+    c.make(w);
+    const RunResult result =
+        run_program(runner, {"--config", conf(), "--work-dir", w}, RunOptions{});
+    EXPECT_EQ(result.err, "dirkeep-purge: work directory " + w + ": " + c.why + "\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_TRUE(exists(a + "/OLD.LOG"));
+  }
+  const std::string unmade = root / "none/work";
+  const RunResult result = run_program(runner, {"--config", conf(), "--work-dir", unmade});
+  EXPECT_EQ(result.err, "dirkeep-purge: work directory " + unmade + ": No such file or directory\n");
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_TRUE(exists(a + "/OLD.LOG"));
+}
+
+// Names come from the disk, and the cleaner passes them through a pipe byte for byte:
+// the runner writes each line as one line of UTF-8 text with no control in it, the same
+// on a terminal, in a file and in a pipe.
+TEST_F(Schedule, NamesFromDiskAreShownAsOneLineOfText) {
+  const std::string e = tree("e", {{"A\xE2\x80\xAE.LOG", true},    // right-to-left override
+                                   {"B\xC2\x9B.LOG", true},        // C1 CSI, as UTF-8
+                                   {"C\x9B.LOG", true},            // CSI, a raw byte
+                                   {"D\xFF.LOG", true},            // no UTF-8 at all
+                                   {"E\xC3\xA9.LOG", true}});      // e acute: stays
+  write_conf(conf(), e + " *.LOG 1\n");
+  auto expected = [&](const std::string& verb, const std::string& closing) {
+    std::string text;
+    for (const char* name : {"A?.LOG", "B?.LOG", "C?.LOG", "D?.LOG", "E\xC3\xA9.LOG"})
+      text += e + ": " + verb + " \"" + e + "\\" + name + "\"\n";
+    return text + e + ": 5 requested, 5 accessed, 5 deleted" + closing + "\n";
+  };
+  const std::string preview = expected("Would delete", " (preview: none deleted)");
+  const std::vector<std::string> args = {"--config", conf(), "--work-dir", work(), "--dry-run"};
+  {
+    PtyRun terminal(runner, args);
+    EXPECT_EQ(terminal.finish(), 0);
+    EXPECT_EQ(terminal.screen(), with_crlf(preview));
+  }
+  {
+    const std::string report = root / "report.txt";
+    PtyRun to_file(runner, args, RunOptions{}, report);
+    EXPECT_EQ(to_file.finish(), 0);
+    EXPECT_EQ(read_file(report), preview);
+  }
+  const RunResult result = run();
+  EXPECT_EQ(result.out, expected("Deleted", ""));
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(list_dir(e), std::vector<std::string>{});
+}
+
+// A copy of the runner with the stand-in as the purgeold2 beside it, as an install lays
+// them out: sbin/dirkeep-purge and bin/purgeold2.
+class StandIn : public Schedule {
+ protected:
+  void SetUp() override {
+    Schedule::SetUp();
+    for (const char* folder : {"sbin", "bin", "fakebin"}) mkdir((root / folder).c_str(), 0755);
+    std::filesystem::copy_file(runner, copied_runner());
+    std::filesystem::copy_file(cleaner_probe, root / "bin/purgeold2");
+    write_file(root / "fakebin/purgeold2", "#!/bin/sh\necho taken from PATH\n");
+    chmod((root / "fakebin/purgeold2").c_str(), 0755);
+  }
+  std::string copied_runner() const { return root / "sbin/dirkeep-purge"; }
+};
+
+TEST_F(StandIn, TheCleanerBesideItStartsWithoutAShell) {
+  const std::string shell_text = "/srv/two; $(touch PWNED) `id` *";
+  write_conf(conf(), "/srv/one *.LOG 3\n\"" + shell_text + "\" ?.* 10 preview\n");
+  RunOptions options;
+  options.set_env = {"PATH=" + (root / "fakebin") + ":/usr/bin:/bin", "TZ=Europe/Berlin",
+                     "COMSPEC=/bin/false", "LANG=de_DE.ISO-8859-1", "DIRKEEP_PREVIEW=1",
+                     "DIRKEEP_OTHER=1"};
+  const RunResult result =
+      run_program(copied_runner(), {"--config", conf(), "--work-dir", work()}, options);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.exit_status, 0);
+
+  auto started = [&](const std::string& dir, const std::vector<std::string>& args) {
+    std::string text;
+    for (const auto& arg : args) text += dir + ": arg " + arg + "\n";
+    for (const char* env : {"PATH=/usr/sbin:/usr/bin:/sbin:/bin", "LANG=C.UTF-8",
+                            "TZ=Europe/Berlin", "DIRKEEP_PREVIEW=1"})
+      text += dir + ": env " + env + "\n";
+    return text;
+  };
+  // Each run's current directory is a folder of its own in the work directory.
+  const std::string cwd_line = ": cwd " + work() + "/run.";
+  std::string out = result.out;
+  std::vector<std::string> cwd_of_run;
+  for (size_t at; (at = out.find(cwd_line)) != std::string::npos;) {
+    const size_t line_start = out.rfind('\n', at) + 1;
+    const size_t line_end = out.find('\n', at);
+    cwd_of_run.push_back(out.substr(at + 6, line_end - at - 6));
+    out.replace(line_start, line_end - line_start, "CWD");
+  }
+  EXPECT_EQ(out, started("/srv/one", {"purgeold2", "--verbose", "/srv/one", "*.LOG", "3"}) +
+                     "CWD\n/srv/one: stdin /dev/null\n" +
+                     started(shell_text, {"purgeold2", "--dry-run", "--verbose", shell_text,
+                                          "?.*", "10"}) +
+                     "CWD\n" + shell_text + ": stdin /dev/null\n");
+  ASSERT_EQ(cwd_of_run.size(), 2u);
+  EXPECT_EQ(list_dir(work()), std::vector<std::string>{});
+  EXPECT_FALSE(exists(work() + "/PWNED"));
+  for (const auto& dir : cwd_of_run) EXPECT_FALSE(exists(dir + "/PWNED"));
+}
+
+TEST_F(StandIn, NoCleanerBesideItIsAFailureOfEachLine) {
+  std::filesystem::remove(root / "bin/purgeold2");
+  write_conf(conf(), "/srv/one *.LOG 3\n/srv/two *.LOG 3\n");
+  RunOptions options;
+  options.set_env = {"PATH=" + (root / "fakebin") + ":/usr/bin:/bin"};
+  const RunResult result =
+      run_program(copied_runner(), {"--config", conf(), "--work-dir", work()}, options);
+  const std::string beside = root / "sbin/../bin/purgeold2";
+  EXPECT_EQ(result.err, "/srv/one: cannot run " + beside + ": No such file or directory\n"
+                        "/srv/two: cannot run " + beside + ": No such file or directory\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(list_dir(work()), std::vector<std::string>{});
+}
+
+// A signal that ends the runner ends the cleaner that runs, and no further line runs; the
+// run's folder goes and the runner ends by that signal.
+TEST_F(StandIn, ASignalEndsTheRunningCleanerAndTheRest) {
+  write_conf(conf(), "/srv/one SLEEP 3\n/srv/two *.LOG 3\n");
+  const std::string report = root / "report.txt";
+  const int report_fd = open(report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(report_fd, 0);
+  const pid_t pid = start_program(copied_runner(), {"--config", conf(), "--work-dir", work()},
+                                  RunOptions{}, report_fd);
+  close(report_fd);
+  for (int wait = 0; wait < 1000 && read_file(report).find("sleeping") == std::string::npos; ++wait)
+    usleep(10 * 1000);
+  ASSERT_NE(read_file(report).find("/srv/one: sleeping\n"), std::string::npos);
+  kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_TRUE(wait_for_end(pid, 10, &status));
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_EQ(read_file(report).find("/srv/two"), std::string::npos);
+  EXPECT_EQ(list_dir(work()), std::vector<std::string>{});
+}
+
+TEST(Options, HelpVersionAndUsageErrors) {
+  RunResult result = run_program(runner, {"--version"});
+  EXPECT_EQ(result.out, "dirkeep-purge (dirkeep) " DIRKEEP_VERSION "\n");
+  EXPECT_EQ(result.exit_status, 0);
+  result = run_program(runner, {"--help"});
+  EXPECT_EQ(result.out.rfind("Usage: dirkeep-purge [--dry-run] [--config FILE] [--work-dir DIR]\n", 0), 0u);
+  EXPECT_NE(result.out.find("Manual pages: man dirkeep-purge, man dirkeep-purge.conf\n"), std::string::npos);
+  EXPECT_EQ(result.exit_status, 0);
+
+  const std::string see = " (dirkeep-purge --help shows the usage)\n";
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--now"}, "unknown argument \"--now\""},
+      {{"--dry-run", "--dry-run"}, "--dry-run given twice"},
+      {{"--config"}, "--config needs a value"},
+      {{"--config", ""}, "--config needs a value"},
+      {{"--work-dir", "/a", "--work-dir", "/b"}, "--work-dir given twice"},
+      {{"--help", "--dry-run"}, "unknown argument \"--help\""},
+  };
+  for (const auto& [args, why] : cases) {
+    result = run_program(runner, args);
+    EXPECT_EQ(result.err, "dirkeep-purge: " + why + see);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.exit_status, 8);
+  }
+}
+
+}  // namespace
