@@ -138,11 +138,11 @@ const char* form_full_path(const Listing& listing, const char* name) {
   return path;
 }
 
-void tell_unreadable_stamps(const Listing& listing, const char* entry_name) {
+void tell_unreadable_stamps(const Listing& listing, const char* unreadable_entry) {
   char line[unreadable_line_size];
   line[0] = '\0';
   text_append_cut(line, unreadable_line_size, "cannot read the stamps of \"");
-  text_append_cut(line, unreadable_line_size, form_full_path(listing, entry_name));
+  text_append_cut(line, unreadable_line_size, form_full_path(listing, unreadable_entry));
   text_append_cut(line, unreadable_line_size, "\": ");
   text_append_cut(line, unreadable_line_size, platform_failure_reason());
   con_error_line(listing.program_name, line);
