@@ -13,6 +13,12 @@ LineReader listing_reader;
 char entry_name[entry_name_size];
 int32_t entries_handed_on = 0;   // by the last read of the listing file
 
+// The lines on standard error that hold a full path or the path prefix, and the platform's
+// words (cut to fit): "cannot hold the directory PREFIX: WORDS", and "cannot read the
+// stamps of \"FULL PATH\": WORDS".
+constexpr int path_line_size = 32 + path_prefix_size + checker_pattern_max + 96;
+char hold_failure[path_line_size];
+
 // "DIR /b " + file specification + " > " + listing name. A file specification with a blank
 // goes in double quotes, so that it reaches DIR as one argument; on Windows every one does
 // (interpreter_syntax.h).
@@ -32,10 +38,6 @@ void compose_command(const Listing& listing) {
 
 constexpr char refused_lead[] = "listing command not run: the pathspec or the pattern holds ";
 constexpr char no_reason_known[] = "the listing failed";
-constexpr int hold_failure_size = 160;   // "cannot hold the directory PREFIX: WORDS", cut to fit
-char hold_failure[hold_failure_size];
-// "cannot read the stamps of \"" + a full path + "\": " + the platform's words.
-constexpr int unreadable_line_size = 32 + path_prefix_size + checker_pattern_max + 96;
 
 // The reason names the characters that this build's screen refuses, "... holds & | < or >",
 // spelled when compiling.
@@ -113,7 +115,7 @@ bool run_listing(const Listing& listing) {
   compose_command(listing);
   hold_failure[0] = '\0';
   if (platform_hold_directory(listing.path_prefix) != 0)
-    text_copy_cut(hold_failure, platform_failure_reason(), hold_failure_size - 1);
+    text_copy_cut(hold_failure, platform_failure_reason(), path_line_size - 1);
   platform_guard_listing_file(listing.listing_name, con_flush);
   const char* failure = list_entries(listing);
   if (failure != nullptr) {
@@ -139,11 +141,11 @@ const char* form_full_path(const Listing& listing, const char* name) {
 }
 
 void tell_unreadable_stamps(const Listing& listing, const char* unreadable_entry) {
-  char line[unreadable_line_size];
+  char line[path_line_size];
   line[0] = '\0';
-  text_append_cut(line, unreadable_line_size, "cannot read the stamps of \"");
-  text_append_cut(line, unreadable_line_size, form_full_path(listing, unreadable_entry));
-  text_append_cut(line, unreadable_line_size, "\": ");
-  text_append_cut(line, unreadable_line_size, platform_failure_reason());
+  text_append_cut(line, path_line_size, "cannot read the stamps of \"");
+  text_append_cut(line, path_line_size, form_full_path(listing, unreadable_entry));
+  text_append_cut(line, path_line_size, "\": ");
+  text_append_cut(line, path_line_size, platform_failure_reason());
   con_error_line(listing.program_name, line);
 }

@@ -23,7 +23,7 @@ APIRET DosOpenDirectory(const char* path, HDIRECTORY* directory) {
   int fd = -1;
   WalkRefusal refusal;
   const int walked = walk_open_directory(path, &fd, &refusal);
-  if (walked < 0) return ERROR_ACCESS_DENIED;
+  if (walked < 0) return host_failure(ERROR_ACCESS_DENIED, EACCES);   // cmd's walk says why
   if (walked != 0) return host_error_from_errno(walked, host_path);
   *directory = static_cast<HDIRECTORY>(fd);
   return NO_ERROR;
