@@ -106,14 +106,6 @@ int DosMachine::status(const std::string& capture_name) const {
   return text.empty() ? -1 : std::stoi(text);
 }
 
-std::string crlf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
 
 std::string dos_summary(int requested, int accessed, int deleted) {
   return crlf("\nSUMMATION:\n\n     " + std::to_string(requested) + " documents requested\n     " +

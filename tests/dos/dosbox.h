@@ -45,9 +45,6 @@ class DosMachine {
   std::vector<std::string> autoexec_;
 };
 
-// Text as a DOS program writes it: each "\n" as CR LF.
-std::string crlf(const std::string& text);
-
 // The cleaner's summary, as PURGEOLD.COM prints it.
 std::string dos_summary(int requested, int accessed, int deleted);
 

@@ -96,14 +96,6 @@ TEST(Banner, HelpAndVersionAsTheOnlyArgumentEndWithStatus0) {
   }
 }
 
-std::string crlf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
 
 // On a terminal the program's own texts go out as they are, line ends and all; the
 // reason line follows the banner.

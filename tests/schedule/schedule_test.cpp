@@ -37,14 +37,6 @@ std::string mode_of(const std::string& path) {
   return text;
 }
 
-std::string with_crlf(const std::string& text) {
-  std::string result;
-  for (char c : text) {
-    if (c == '\n') result += '\r';
-    result += c;
-  }
-  return result;
-}
 
 // A configuration folder etc/ holding purge.conf (0644) and purge.d/, a work directory
 // that is not there yet, and the trees to clean, all in one temporary folder.
@@ -383,7 +375,7 @@ TEST_F(Schedule, NamesFromDiskAreShownAsOneLineOfText) {
   {
     PtyRun terminal(runner, args);
     EXPECT_EQ(terminal.finish(), 0);
-    EXPECT_EQ(terminal.screen(), with_crlf(preview));
+    EXPECT_EQ(terminal.screen(), crlf(preview));
   }
   {
     const std::string report = root / "report.txt";

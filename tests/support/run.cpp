@@ -261,3 +261,12 @@ int PtyRun::finish(double seconds) {
   }
   return status_;
 }
+
+std::string crlf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}

@@ -27,6 +27,10 @@ struct RunResult {
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const RunOptions& options = {});
 
+// Text as a terminal (whose line discipline turns "\n" into CR LF) or a DOS program writes
+// it: each "\n" as CR LF.
+std::string crlf(const std::string& text);
+
 // A child on a pseudo-terminal: its controlling terminal is the pty; its standard
 // output is the pty too unless stdout_file names a file.
 class PtyRun {
