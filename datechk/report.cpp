@@ -99,7 +99,7 @@ void check_entry(const Listing& listing, const char* entry_name, bool) {
   const int read = platform_read_stamps(listing.path_prefix, entry_name, &stamps, &deletable);
   if (read != 0) {
     con_printf("Cannot access information ...\n");
-    if (read == stamps_unreadable) tell_unreadable_stamps(listing, entry_name);
+    if (read == stamps_unreadable) tell_entry_failure(listing, "cannot read the stamps of", entry_name);
     return;
   }
   if (!stamps_all_differ(stamps)) return;

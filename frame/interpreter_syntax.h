@@ -1,6 +1,6 @@
-// What the build's command interpreter makes of the file specification in the listing
-// command: the characters that the listing screen refuses, and whether the specification
-// goes in double quotes every time. The build sets both (frame/CMakeLists.txt for Windows
+// What the build's command interpreter makes of DIR's argument (the path prefix and the
+// name pattern) in the listing command: the characters that the listing screen refuses,
+// and whether the argument goes in double quotes every time. The build sets both (frame/CMakeLists.txt for Windows
 // and POSIX, cmake/dos16.cmake for DOS).
 #ifndef FRAME_INTERPRETER_SYNTAX_H
 #define FRAME_INTERPRETER_SYNTAX_H
@@ -11,9 +11,9 @@
 constexpr char screened_marks[] = SCREENED_MARKS;
 
 // cmd.exe takes '^' outside double quotes as its escape (A^B.DAT would list AB.DAT), so on
-// Windows the specification is always quoted. COMMAND.COM and our cmd have no escape: there
-// the quotes go only around a specification with a blank, which must reach DIR as one
-// argument (SPEC_ALWAYS_QUOTED).
+// Windows DIR's argument is always quoted. COMMAND.COM and our cmd have no escape: there
+// the quotes go only around an argument with a blank, which must reach DIR whole
+// (SPEC_ALWAYS_QUOTED).
 constexpr bool spec_always_quoted = SPEC_ALWAYS_QUOTED;
 
 #endif

@@ -14,8 +14,8 @@ char entry_name[entry_name_size];
 int32_t entries_handed_on = 0;   // by the last read of the listing file
 
 // The lines on standard error that hold a full path or the path prefix, and the platform's
-// words (cut to fit): "cannot hold the directory PREFIX: WORDS", and "cannot read the
-// stamps of \"FULL PATH\": WORDS".
+// words (cut to fit): "cannot hold the directory PREFIX: WORDS", and those of
+// tell_entry_failure.
 constexpr int path_line_size = 32 + path_prefix_size + checker_pattern_max + 96;
 char hold_failure[path_line_size];
 
@@ -140,11 +140,12 @@ const char* form_full_path(const Listing& listing, const char* name) {
   return path;
 }
 
-void tell_unreadable_stamps(const Listing& listing, const char* unreadable_entry) {
+void tell_entry_failure(const Listing& listing, const char* what, const char* failed_entry) {
   char line[path_line_size];
   line[0] = '\0';
-  text_append_cut(line, path_line_size, "cannot read the stamps of \"");
-  text_append_cut(line, path_line_size, form_full_path(listing, unreadable_entry));
+  text_append_cut(line, path_line_size, what);
+  text_append_cut(line, path_line_size, " \"");
+  text_append_cut(line, path_line_size, form_full_path(listing, failed_entry));
   text_append_cut(line, path_line_size, "\": ");
   text_append_cut(line, path_line_size, platform_failure_reason());
   con_error_line(listing.program_name, line);

@@ -31,8 +31,9 @@ bool run_listing(const Listing& listing);
 // Forms path prefix + entry name in the command buffer and returns it.
 const char* form_full_path(const Listing& listing, const char* entry_name);
 
-// After a stamp read that failed with stamps_unreadable (platform.h): the line on standard
-// error, "PROGRAM: cannot read the stamps of \"PATH\": REASON", beside the tool's own notice.
-void tell_unreadable_stamps(const Listing& listing, const char* entry_name);
+// What could not be done with an entry, right after the platform call that failed: the
+// line on standard error "PROGRAM: WHAT \"FULL PATH\": REASON" (REASON the platform's
+// words), such as "cannot read the stamps of" or "cannot delete".
+void tell_entry_failure(const Listing& listing, const char* what, const char* entry_name);
 
 #endif

@@ -15,9 +15,6 @@ constexpr int64_t seconds_per_day = 86400;
 int64_t cutoff_seconds = 0;
 bool cutoff_known = true;
 
-// "cannot delete \"" + full path + "\": " + the platform's words.
-constexpr int deletion_failure_size = 16 + path_prefix_size + entry_name_max + 96;
-
 void report_access_error(const char* full_path) {
   beep(2);
   con_printf("Error accessing \"%s\"\n", full_path);
@@ -28,16 +25,6 @@ void report_access_error(const char* full_path) {
 bool is_old(const StampTriple& stamps) {
   return cutoff_known && stamps.last_access != no_calendar_seconds &&
          stamps.last_access < cutoff_seconds;
-}
-
-void report_failed_deletion(const Listing& listing, const char* full_path) {
-  char line[deletion_failure_size];
-  line[0] = '\0';
-  text_append_cut(line, deletion_failure_size, "cannot delete \"");
-  text_append_cut(line, deletion_failure_size, full_path);
-  text_append_cut(line, deletion_failure_size, "\": ");
-  text_append_cut(line, deletion_failure_size, platform_failure_reason());
-  con_error_line(listing.program_name, line);
 }
 
 }  // namespace
@@ -61,7 +48,7 @@ void clean_entry(const Listing& listing, const char* entry_name, bool name_not_t
                                   : platform_read_stamps(listing.path_prefix, entry_name, &stamps, &deletable);
   if (read != 0) {
     report_access_error(form_full_path(listing, entry_name));
-    if (read == stamps_unreadable) tell_unreadable_stamps(listing, entry_name);
+    if (read == stamps_unreadable) tell_entry_failure(listing, "cannot read the stamps of", entry_name);
     return;
   }
   ++cleaner_counts.accessed;
@@ -83,7 +70,7 @@ void report_deletions(const Listing& listing, bool wait) {
     if (outcome == DeletionOutcome::removed && cleaner_verbose)
       con_printf("Deleted \"%s\"\n", form_full_path(listing, entry_name));
     if (outcome == DeletionOutcome::failed)
-      report_failed_deletion(listing, form_full_path(listing, entry_name));
+      tell_entry_failure(listing, "cannot delete", entry_name);
   }
 }
 

@@ -41,14 +41,18 @@ APIRET refusal_of(mode_t mode) {
   return NO_ERROR;
 }
 
-APIRET delete_entry(int directory, const char* host_path) {
+// The entry at host_path in directory judged from what stands there now: the refusal, or
+// NO_ERROR with *error_number the outcome of the removal then tried (0: made; the errno of
+// a failed look or removal).
+APIRET judge_and_remove(int directory, const char* host_path, int* error_number) {
   struct stat status;
-  if (fstatat(directory, host_path, &status, AT_SYMLINK_NOFOLLOW) != 0)
-    return host_error_from_errno(errno, host_path);
+  if (fstatat(directory, host_path, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    *error_number = errno;
+    return NO_ERROR;
+  }
   const APIRET refusal = refusal_of(status.st_mode);
-  if (refusal != NO_ERROR) return refusal;
-  if (unlinkat(directory, host_path, 0) != 0) return host_error_from_errno(errno, host_path);
-  return NO_ERROR;
+  if (refusal == NO_ERROR) *error_number = unlinkat(directory, host_path, 0) == 0 ? 0 : errno;
+  return refusal;
 }
 
 // A removal taken on in the directory and made at once, its outcome told in its turn.
@@ -77,7 +81,10 @@ APIRET DosDelete(const char* path) {
   char host_path[host_path_max];
   const APIRET translated = host_path_from_os2(path, host_path, sizeof host_path);
   if (translated != NO_ERROR) return translated;
-  return delete_entry(AT_FDCWD, host_path);
+  int error_number = 0;
+  const APIRET refusal = judge_and_remove(AT_FDCWD, host_path, &error_number);
+  if (refusal != NO_ERROR) return refusal;
+  return error_number == 0 ? NO_ERROR : host_error_from_errno(error_number, host_path);
 }
 
 // The result is the refusal, or NO_ERROR for a removal taken on, whose outcome
@@ -90,13 +97,9 @@ APIRET DosDeleteEntry(HDIRECTORY directory, const char* name) {
   host_forget_entry();
   if (known_mode == nullptr) {
     host_finish_deletions();
-    struct stat status;
-    if (fstatat(fd, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
-      host_tell_outcome(name, errno);
-      return NO_ERROR;
-    }
-    const APIRET refusal = refusal_of(status.st_mode);
-    if (refusal == NO_ERROR) remove_and_tell(fd, name);
+    int error_number = 0;
+    const APIRET refusal = judge_and_remove(fd, name, &error_number);
+    if (refusal == NO_ERROR) host_tell_outcome(name, error_number);
     return refusal;
   }
   const APIRET refusal = refusal_of(*known_mode);

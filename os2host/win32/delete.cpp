@@ -17,32 +17,26 @@ struct Outcome {
 };
 Outcome last_outcome = {false, "", NO_ERROR};
 
-// The refusal: another kind of entry than a file or a link, or a read-only file.
-APIRET refusal_of(HANDLE entry, APIRET* failure) {
+// The checks and the deletion act on one handle, so that what is judged is what goes; the
+// handle is closed. The refusal (another kind of entry than a file or a link, a read-only
+// file), or NO_ERROR with *outcome the result of the removal tried.
+APIRET judge_remove_and_close(HANDLE entry, APIRET* outcome) {
   EntryKind kind = EntryKind::other;
   DWORD attributes;
-  *failure = host_entry_kind(entry, &kind, &attributes);
-  if (*failure != NO_ERROR) return NO_ERROR;
-  if (kind != EntryKind::file && kind != EntryKind::symbolic_link) return ERROR_ACCESS_DENIED;
-  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return ERROR_ACCESS_DENIED;
-  return NO_ERROR;
-}
-
-APIRET remove_opened(HANDLE entry) {
-  FILE_DISPOSITION_INFO disposition;
-  disposition.DeleteFile = TRUE;
-  if (!SetFileInformationByHandle(entry, FileDispositionInfo, &disposition, sizeof disposition))
-    return host_last_error();
-  return NO_ERROR;
-}
-
-// The checks and the deletion act on one handle, so that what is judged is what goes.
-APIRET delete_opened_and_close(HANDLE entry) {
-  APIRET failure;
-  APIRET result = refusal_of(entry, &failure);
-  if (result == NO_ERROR) result = failure != NO_ERROR ? failure : remove_opened(entry);
+  APIRET refusal = NO_ERROR;
+  *outcome = host_entry_kind(entry, &kind, &attributes);
+  if (*outcome == NO_ERROR) {
+    if (kind != EntryKind::file && kind != EntryKind::symbolic_link) refusal = ERROR_ACCESS_DENIED;
+    else if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) refusal = ERROR_ACCESS_DENIED;
+  }
+  if (*outcome == NO_ERROR && refusal == NO_ERROR) {
+    FILE_DISPOSITION_INFO disposition;
+    disposition.DeleteFile = TRUE;
+    if (!SetFileInformationByHandle(entry, FileDispositionInfo, &disposition, sizeof disposition))
+      *outcome = host_last_error();
+  }
   CloseHandle(entry);
-  return result;
+  return refusal;
 }
 
 void tell_outcome(const char* name, APIRET result) {
@@ -60,7 +54,9 @@ APIRET DosDelete(const char* path) {
   HANDLE entry;
   const APIRET opened = host_open_path(path, DELETE, &entry);
   if (opened != NO_ERROR) return opened;
-  return delete_opened_and_close(entry);
+  APIRET outcome = NO_ERROR;
+  const APIRET refusal = judge_remove_and_close(entry, &outcome);
+  return refusal != NO_ERROR ? refusal : outcome;
 }
 
 // The result is the refusal, or NO_ERROR for a removal taken on, whose outcome
@@ -77,10 +73,9 @@ APIRET DosDeleteEntry(HDIRECTORY directory, const char* name) {
     tell_outcome(name, opened);
     return NO_ERROR;
   }
-  APIRET failure;
-  const APIRET refusal = refusal_of(entry, &failure);
-  if (refusal == NO_ERROR) tell_outcome(name, failure != NO_ERROR ? failure : remove_opened(entry));
-  CloseHandle(entry);
+  APIRET outcome = NO_ERROR;
+  const APIRET refusal = judge_remove_and_close(entry, &outcome);
+  if (refusal == NO_ERROR) tell_outcome(name, outcome);
   return refusal;
 }
 
