@@ -1,6 +1,8 @@
 // The deletion queue: a fixed ring of names that the process's own thread (the caller)
-// fills and one deleter thread empties, an unlinkat per name, in the order handed over.
-// The caller waits only when the ring is full, for a name still in it, or for all of it.
+// fills and up to two deleter threads empty, an unlinkat per name, each name claimed in
+// the order handed over. The removals count as made in that order too: one made out of
+// turn waits, uncounted, until those before it are made. The caller waits only when the
+// ring is full, for a name still in it, or for all of it.
 #include "deleter.h"
 
 #include <errno.h>
@@ -24,36 +26,43 @@ constexpr uint32_t hold_from_waiting = 64;           // see hold_entry
 constexpr rlim_t descriptors_per_hold = 4;           // one hold for every four descriptors allowed
 constexpr uint32_t filter_slots = 4096;              // name hashes counted among those waiting
 constexpr uint32_t outcome_slots = 2 * ring_slots;   // outcomes kept until they are asked for
+// Unlinks in one directory take turns at its lock for part of their time; a second thread
+// overlaps the rest (the lookup, the freeing), a third only adds to the waiting. The
+// second starts, and is woken, only while enough removals wait to keep both busy.
+constexpr uint32_t deleter_threads_max = 2;
+constexpr uint32_t second_thread_from = 64;          // removals waiting
 constexpr size_t deleter_stack_size = 256 * 1024;
 static_assert((ring_slots & (ring_slots - 1)) == 0, "the counts wrap around onto the ring");
 
 struct Removal {
   int directory;
   char name[NAME_MAX + 1];
-  int error_number;   // the deleter's: 0 or unlinkat's errno, stored before made counts it
+  int error_number;   // the deleter's: 0 or unlinkat's errno, stored before its mark
+  std::atomic<uint32_t> made_mark;   // its number + 1 once its unlinkat is made
 };
 
-// Removals handed over and made since the start; a slot is the caller's to fill again once
-// its removal is made. The counts wrap around together.
+// Removals handed over, claimed by a deleter and made (in turn) since the start; a slot is
+// the caller's to fill again once its removal is made. The counts wrap around together.
 Removal ring[ring_slots];
 std::atomic<uint32_t> handed_over{0};
+std::atomic<uint32_t> claimed{0};
 std::atomic<uint32_t> made{0};
 
-// The deleter makes an unlinkat only from ready; a stop asked for while one is under way
-// (stopping) is answered, once it is made, by stopped.
-enum DeleterState : int { ready, unlinking, stopping, stopped };
-std::atomic<int> deleter_state{ready};
-static_assert(std::atomic<int>::is_always_lock_free, "a signal handler changes the state");
+// The unlinks under way, and a bit that a stop sets: once it is set no unlink begins, and
+// the stop waits until none is under way.
+constexpr uint32_t stop_asked = 1u << 31;
+std::atomic<uint32_t> unlink_gate{0};
+static_assert(std::atomic<uint32_t>::is_always_lock_free, "a signal handler sets the stop");
 
-// Sleeping and waking; the flags spare a wake-up call when nobody sleeps.
+// Sleeping and waking; the counts spare a wake-up call when nobody sleeps.
 pthread_mutex_t wake_lock = PTHREAD_MUTEX_INITIALIZER;
 pthread_cond_t removal_handed_over = PTHREAD_COND_INITIALIZER;
 pthread_cond_t removal_made = PTHREAD_COND_INITIALIZER;
-std::atomic<bool> deleter_idle{false};
+std::atomic<uint32_t> deleters_idle{0};
 std::atomic<bool> caller_waiting{false};
 std::atomic<uint32_t> caller_target{0};
 
-// The caller's own: whether a deleter was started; for each slot, its name's hash and the
+// The caller's own: whether the first deleter was started, and how many are; for each slot, its name's hash and the
 // descriptor that holds its entry (-1: none); the names waiting counted by hash, brought
 // up to date with made before each look, so that a count of 0 shows at once that a name
 // waits for no removal.
@@ -63,6 +72,7 @@ struct HandedOver {
 };
 enum class Deleter { not_started, started, unavailable };
 Deleter deleter = Deleter::not_started;
+uint32_t deleters_started = 0;
 HandedOver handed[ring_slots];
 uint16_t waiting_by_hash[filter_slots];
 uint32_t retired = 0;
@@ -98,19 +108,21 @@ bool reached(uint32_t count, uint32_t target) {
 }
 
 bool deletions_stopped() {
-  return deleter_state.load() >= stopping;
+  return (unlink_gate.load() & stop_asked) != 0;
 }
 
 bool begin_unlink() {
-  int expected = ready;
-  return deleter_state.compare_exchange_strong(expected, unlinking);
+  uint32_t gate = unlink_gate.load();
+  do {
+    if ((gate & stop_asked) != 0) return false;
+  } while (!unlink_gate.compare_exchange_weak(gate, gate + 1));
+  return true;
 }
 
+// False when a stop has come meanwhile: it has waited for this unlink, and nothing after
+// it counts.
 bool end_unlink() {
-  int expected = unlinking;
-  if (deleter_state.compare_exchange_strong(expected, ready)) return true;
-  deleter_state.store(stopped);   // a stop has waited for this one
-  return false;
+  return (unlink_gate.fetch_sub(1) & stop_asked) == 0;
 }
 
 void wake(pthread_cond_t* condition) {
@@ -119,29 +131,51 @@ void wake(pthread_cond_t* condition) {
   pthread_mutex_unlock(&wake_lock);
 }
 
-void wait_for_work(uint32_t next) {
+// The number of the next removal nobody has claimed; false when none waits.
+bool claim_removal(uint32_t* number) {
+  uint32_t next = claimed.load();
+  do {
+    if (next == handed_over.load()) return false;
+  } while (!claimed.compare_exchange_weak(next, next + 1));
+  *number = next;
+  return true;
+}
+
+void wait_for_work() {
   pthread_mutex_lock(&wake_lock);
-  deleter_idle.store(true);
-  while (handed_over.load() == next) pthread_cond_wait(&removal_handed_over, &wake_lock);
-  deleter_idle.store(false);
+  deleters_idle.fetch_add(1);
+  while (claimed.load() == handed_over.load()) pthread_cond_wait(&removal_handed_over, &wake_lock);
+  deleters_idle.fetch_sub(1);
   pthread_mutex_unlock(&wake_lock);
 }
 
+// Counts as made every removal from made on whose unlinkat is made, stopping at the first
+// that is not; whichever deleter makes that one goes on from there.
+void count_made(uint32_t number) {
+  ring[number % ring_slots].made_mark.store(number + 1);
+  uint32_t now_made = made.load();
+  while (ring[now_made % ring_slots].made_mark.load() == now_made + 1) {
+    if (made.compare_exchange_weak(now_made, now_made + 1)) ++now_made;
+  }
+  if (caller_waiting.load() && reached(made.load(), caller_target.load())) wake(&removal_made);
+}
+
 // Every flag and count is stored before the other side's is read (sequentially consistent
-// atomics), and each side checks again under wake_lock: no wake-up is lost.
+// atomics), and each side checks again under wake_lock: no wake-up is lost. A deleter that
+// the caller leaves asleep while removals wait is not needed: the other is awake and takes
+// them before it sleeps (see hand_over_to_deleters).
 void* run_deleter(void*) {
-  uint32_t next = made.load();
   for (;;) {
-    if (handed_over.load() == next) {
-      wait_for_work(next);
+    uint32_t number = 0;
+    if (!claim_removal(&number)) {
+      wait_for_work();
       continue;
     }
-    Removal& removal = ring[next % ring_slots];
+    Removal& removal = ring[number % ring_slots];
     if (!begin_unlink()) return nullptr;
     removal.error_number = unlinkat(removal.directory, removal.name, 0) == 0 ? 0 : errno;
     if (!end_unlink()) return nullptr;
-    made.store(++next);
-    if (caller_waiting.load() && reached(next, caller_target.load())) wake(&removal_made);
+    count_made(number);
   }
 }
 
@@ -161,7 +195,23 @@ bool start_deleter() {
     pthread_attr_destroy(&attributes);
   }
   pthread_sigmask(SIG_SETMASK, &caller_mask, nullptr);
+  if (started) ++deleters_started;
   return started;
+}
+
+// A second deleter once the removals waiting would keep two busy; none after a stop.
+void start_second_deleter(uint32_t waiting) {
+  if (deleters_started < deleter_threads_max && waiting >= second_thread_from &&
+      !deletions_stopped())
+    start_deleter();
+}
+
+// A sleeping deleter is woken when no deleter is awake to take the removal, or when enough
+// wait for two.
+void hand_over_to_deleters(uint32_t waiting) {
+  const uint32_t idle = deleters_idle.load();
+  if (idle != 0 && (idle == deleters_started || waiting >= second_thread_from))
+    wake(&removal_handed_over);
 }
 
 // The kernel frees an unlinked file in the call that lets go of its last reference: with
@@ -235,7 +285,9 @@ bool host_queue_deletion(int directory, const char* name) {
   own.hold = hold_entry(directory, name, next - retired);
   ++waiting_by_hash[own.hash % filter_slots];
   handed_over.store(next + 1);
-  if (deleter_idle.load()) wake(&removal_handed_over);
+  const uint32_t waiting = next + 1 - made.load();
+  start_second_deleter(waiting);
+  hand_over_to_deleters(waiting);
   return true;
 }
 
@@ -262,12 +314,9 @@ void host_finish_deletions() {
 }
 
 void host_stop_deletions() {
-  int seen = deleter_state.load();
-  while (seen == ready || seen == unlinking) {
-    if (deleter_state.compare_exchange_weak(seen, seen == ready ? stopped : stopping)) break;
-  }
+  unlink_gate.fetch_or(stop_asked);
   const timespec pause = {0, 1000 * 1000};
-  while (deleter_state.load() == stopping) nanosleep(&pause, nullptr);
+  while ((unlink_gate.load() & ~stop_asked) != 0) nanosleep(&pause, nullptr);
 }
 
 void host_tell_outcome(const char* name, int error_number) {

@@ -1,7 +1,9 @@
 // Deletions made behind the caller. An entry of a held directory that DosDeleteEntry has
-// judged deletable is handed to one thread of the host, which removes the entries in the
-// order they were handed over while the caller goes on reading the next ones. The thread
-// starts with the first deletion, so a process that deletes nothing stays single-threaded.
+// judged deletable is handed to a thread of the host, which removes the entries in the
+// order they were handed over while the caller goes on reading the next ones; while many
+// wait, a second thread removes them too, each taking the next in that order. The first
+// thread starts with the first deletion, so a process that deletes nothing stays
+// single-threaded.
 // While the caller runs ahead, it holds some entries open until they are removed (at most a
 // fourth of its descriptor limit), so that the kernel frees those files in its time.
 // Every routine but host_stop_deletions is called from the process's own thread only.

@@ -3,6 +3,8 @@
 // still be what deletions made in turn give, and a signal must end the deleting at once.
 #include <signal.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <sstream>
 
 #include "fault.h"
@@ -11,14 +13,19 @@ namespace {
 
 constexpr int slow_unlink_ms = 40;
 const std::string output = "(standard output)";   // a write to it, in the unlink log
+const std::string two_at_once = "(two at once)";  // two unlinks under way, in the unlink log
+// Enough old files that the removals waiting call in the second deleter thread, each
+// unlink slow enough that the two overlap and quick enough for a short test.
+constexpr int many_olds = 150;
+constexpr int overlapping_unlink_ms = 10;
 
 class DeletionFault : public FaultTest {
  protected:
   // The cleaner with every unlinkat slowed down; term_at: the unlinkat of that number
   // sends it SIGTERM as it begins.
-  RunResult clean_slowly(const std::string& pattern, int term_at = 0) {
+  RunResult clean_slowly(const std::string& pattern, int term_at = 0, int unlink_ms = slow_unlink_ms) {
     options.set_env.push_back("FAULT_UNLINK_LOG=" + log_path);
-    options.set_env.push_back("FAULT_UNLINK_MS=" + std::to_string(slow_unlink_ms));
+    options.set_env.push_back("FAULT_UNLINK_MS=" + std::to_string(unlink_ms));
     options.set_env.push_back("FAULT_UNLINK_TERM=" + std::to_string(term_at));
     return clean(pattern, {"--slow-unlink"});
   }
@@ -31,9 +38,24 @@ class DeletionFault : public FaultTest {
     return lines;
   }
 
+  // The paths unlinked, in the order begun, without the writes; *overlapped: whether two
+  // unlinks were under way at once.
+  std::vector<std::string> unlinks_logged(bool* overlapped) const {
+    std::vector<std::string> unlinks;
+    *overlapped = false;
+    for (const auto& line : unlink_log()) {
+      if (line == two_at_once) *overlapped = true;
+      else if (line != output) unlinks.push_back(line);
+    }
+    return unlinks;
+  }
+
+  // OLD001.TMP on, so that the listing's order is the order of their numbers.
   void add_olds(int count, std::vector<std::string>* names) {
     for (int i = 1; i <= count; ++i) {
-      names->push_back("OLD" + std::to_string(i) + ".TMP");
+      char name[16];
+      std::snprintf(name, sizeof name, "OLD%03d.TMP", i);
+      names->push_back(name);
       add_old(names->back());
     }
   }
@@ -102,8 +124,58 @@ TEST_F(DeletionFault, SignalLeavesTheDeletionsStillWaiting) {
   std::vector<std::string> unlinks;
   for (const auto& line : unlink_log())
     if (line != output) unlinks.push_back(line);
-  EXPECT_EQ(unlinks, (std::vector<std::string>{"OLD1.TMP", "OLD2.TMP", "OLD3.TMP", "__OLDWRK.DOC"}));
+  EXPECT_EQ(unlinks, (std::vector<std::string>{"OLD001.TMP", "OLD002.TMP", "OLD003.TMP", "__OLDWRK.DOC"}));
   EXPECT_EQ(left(), std::vector<std::string>(old_names.begin() + 3, old_names.end()));
+}
+
+// With many removals waiting, two threads unlink at once. SIGTERM as the hundredth unlink
+// begins: it and the other thread's, if one is under way, are made; none begins after them
+// but the listing file's. Those made are the first in the listing's order, in whatever
+// order the two threads began them, and every other file stays.
+TEST_F(DeletionFault, SignalWhileTwoThreadsUnlink) {
+  std::vector<std::string> old_names;
+  add_olds(many_olds, &old_names);
+  const size_t term_at = 100;
+  RunResult r = clean_slowly("*.TMP", term_at, overlapping_unlink_ms);
+  EXPECT_EQ(r.signal, SIGTERM) << "exit status " << r.exit_status;
+  bool overlapped = false;
+  std::vector<std::string> unlinks = unlinks_logged(&overlapped);
+  EXPECT_TRUE(overlapped);
+  ASSERT_FALSE(unlinks.empty());
+  EXPECT_EQ(unlinks.back(), "__OLDWRK.DOC");
+  unlinks.pop_back();
+  ASSERT_GE(unlinks.size(), term_at);
+  ASSERT_LE(unlinks.size(), term_at + 1);
+  std::sort(unlinks.begin(), unlinks.end());
+  const auto made_end = old_names.begin() + static_cast<std::ptrdiff_t>(unlinks.size());
+  EXPECT_EQ(unlinks, std::vector<std::string>(old_names.begin(), made_end));
+  EXPECT_EQ(left(), std::vector<std::string>(made_end, old_names.end()));
+}
+
+// A name listed again while two threads unlink: its second read waits until its removal
+// is made, by whichever thread took it, and fails; each file is unlinked once.
+TEST_F(DeletionFault, NameListedTwiceWhileTwoThreadsUnlink) {
+  std::vector<std::string> old_names;
+  add_olds(many_olds, &old_names);
+  std::string listing;
+  for (const auto& name : old_names) listing += name + "\r\n";
+  for (const char* again : {"OLD150.TMP", "OLD100.TMP"}) {
+    SCOPED_TRACE(again);
+    std::filesystem::remove(log_path);
+    for (const auto& name : old_names) add_old(name);
+    use_interpreter(listing + again + "\r\n");
+    RunResult r = clean_slowly("*.TMP", 0, overlapping_unlink_ms);
+    EXPECT_EQ(r.out, error_line(again) + summary(many_olds + 1, many_olds, many_olds));
+    EXPECT_EQ(r.exit_status, 0);
+    bool overlapped = false;
+    std::vector<std::string> unlinks = unlinks_logged(&overlapped);
+    EXPECT_TRUE(overlapped);
+    std::sort(unlinks.begin(), unlinks.end());
+    std::vector<std::string> expected = old_names;
+    expected.push_back("__OLDWRK.DOC");
+    EXPECT_EQ(unlinks, expected);
+    EXPECT_TRUE(left().empty());
+  }
 }
 
 }  // namespace

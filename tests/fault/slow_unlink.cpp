@@ -3,6 +3,8 @@
 //   FAULT_UNLINK_MS    every unlinkat waits this many milliseconds before it is made;
 //   FAULT_UNLINK_LOG   each unlinkat (its path) and each write to standard output
 //                      ("(standard output)") is a line of this file, in the order begun;
+//                      the first unlinkat begun while another is under way is
+//                      preceded by the line "(two at once)";
 //   FAULT_UNLINK_TERM  the unlinkat of this number (from 1) sends the process SIGTERM as
 //                      it begins, then goes on as the others do.
 // Everything here is safe in a signal handler, where a tool deletes its listing file.
@@ -23,6 +25,8 @@ int log_fd = -1;
 long delay_ms = 0;
 long term_at = 0;
 std::atomic<long> unlinks_begun{0};
+std::atomic<int> unlinks_under_way{0};
+std::atomic<bool> overlap_told{false};
 
 long number_from(const char* name) {
   const char* value = getenv(name);
@@ -53,11 +57,14 @@ void log_line(const char* text) {
 }  // namespace
 
 extern "C" int unlinkat(int directory, const char* path, int flags) {
+  if (unlinks_under_way.fetch_add(1) > 0 && !overlap_told.exchange(true)) log_line("(two at once)");
   log_line(path);
   if (unlinks_begun.fetch_add(1) + 1 == term_at) kill(getpid(), SIGTERM);
   const timespec delay = {delay_ms / 1000, (delay_ms % 1000) * 1000 * 1000};
   nanosleep(&delay, nullptr);
-  return static_cast<int>(syscall(SYS_unlinkat, directory, path, flags));
+  const int result = static_cast<int>(syscall(SYS_unlinkat, directory, path, flags));
+  unlinks_under_way.fetch_sub(1);
+  return result;
 }
 
 extern "C" ssize_t write(int fd, const void* bytes, size_t count) {
