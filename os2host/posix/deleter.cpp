@@ -62,10 +62,10 @@ std::atomic<uint32_t> deleters_idle{0};
 std::atomic<bool> caller_waiting{false};
 std::atomic<uint32_t> caller_target{0};
 
-// The caller's own: whether the first deleter was started, and how many are; for each slot, its name's hash and the
-// descriptor that holds its entry (-1: none); the names waiting counted by hash, brought
-// up to date with made before each look, so that a count of 0 shows at once that a name
-// waits for no removal.
+// The caller's own: whether the first deleter was started, and how many are; for each
+// slot, its name's hash and the descriptor that holds its entry (-1: none); the names
+// waiting counted by hash, brought up to date with made before each look, so that a count
+// of 0 shows at once that a name waits for no removal.
 struct HandedOver {
   uint32_t hash;
   int hold;
