@@ -1,12 +1,12 @@
 // Conversions through the C library's zone, remembered while TZ reads as it did. The C
 // library takes its zone from TZ (the system zone when TZ is unset), so a conversion
 // remembered under one reading of TZ stands while TZ reads so. The frame's OS/2 variant
-// (local time to instants) and the POSIX host (instants to local time) both remember their
-// last few, and both look at TZ once per conversion. To spare them a search of the
-// environment each time, TZ is searched for again only when the environment may have
-// changed: setenv, putenv and unsetenv add an entry at its end, replace one or move the
-// later ones down, so each changes the array (environ), its length, its last entry or
-// TZ's own entry. TZ's text itself is compared every time.
+// (local time to instants, and back for the checker's dates) and the POSIX host (instants
+// to local time) remember their last few, and look at TZ once per conversion. To spare
+// them a search of the environment each time, TZ is searched for again only when the
+// environment may have changed: setenv, putenv and unsetenv add an entry at its end,
+// replace one or move the later ones down, so each changes the array (environ), its
+// length, its last entry or TZ's own entry. TZ's text itself is compared every time.
 #ifndef ZONEMEMO_ZONE_MEMO_H
 #define ZONEMEMO_ZONE_MEMO_H
 

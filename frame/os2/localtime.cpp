@@ -12,7 +12,7 @@ constexpr int first_year = 1970;
 constexpr int last_year = 2037;
 constexpr int64_t seconds_per_day = 86400;
 constexpr int64_t probe_distance = seconds_per_day;  // beyond any offset change's reach
-constexpr int recent_slots = 4;                      // wall-clock times remembered
+constexpr int recent_slots = 4;                      // conversions remembered, each way
 
 bool conversion_failed = false;   // since local_conversion_failed was last asked
 
@@ -82,16 +82,41 @@ bool instant_of_wall_clock(int64_t wall_seconds, int64_t* instant_found) {
   return true;
 }
 
-// The last few wall-clock times converted. Stamps repeat: an untouched file's three are one
-// moment, and the files of one copy or one unpacking share theirs. A conversion costs three
-// or four zone look-ups, a remembered one none. A conversion that failed is not remembered:
-// it stands for that stamp alone.
-ZoneMemo<int64_t, recent_slots> recent;
+// The last few wall-clock times converted, and the last few instants shown as local time.
+// Stamps repeat: an untouched file's three are one moment, and the files of one copy or one
+// unpacking share theirs. A conversion costs three or four zone look-ups one way and one the
+// other, a remembered one none. A conversion that failed is not remembered: it stands for
+// that stamp alone.
+ZoneMemo<int64_t, recent_slots> recent_instants;
+ZoneMemo<LocalTime, recent_slots> recent_local_times;
 
 bool remembered_instant_of_wall_clock(int64_t wall_seconds, int64_t* instant) {
-  if (zone_memo_recall(&recent, wall_seconds, instant)) return true;
+  if (zone_memo_recall(&recent_instants, wall_seconds, instant)) return true;
   if (!instant_of_wall_clock(wall_seconds, instant)) return false;
-  zone_memo_keep(&recent, wall_seconds, *instant);
+  zone_memo_keep(&recent_instants, wall_seconds, *instant);
+  return true;
+}
+
+// The instant as the zone's wall clock, weekday included; false when the C library could
+// not tell it.
+bool local_time_of_instant(int64_t instant, LocalTime* local) {
+  const time_t t = static_cast<time_t>(instant);
+  tm broken{};
+  if (localtime_r(&t, &broken) == nullptr) return false;
+  local->year = broken.tm_year + 1900;
+  local->month = broken.tm_mon + 1;
+  local->day = broken.tm_mday;
+  local->hours = broken.tm_hour;
+  local->minutes = broken.tm_min;
+  local->seconds = broken.tm_sec;
+  local->weekday = broken.tm_wday;
+  return true;
+}
+
+bool remembered_local_time_of_instant(int64_t instant, LocalTime* local) {
+  if (zone_memo_recall(&recent_local_times, instant, local)) return true;
+  if (!local_time_of_instant(instant, local)) return false;
+  zone_memo_keep(&recent_local_times, instant, *local);
   return true;
 }
 
@@ -113,20 +138,13 @@ int32_t local_to_calendar(const LocalTime& local) {
 
 bool calendar_to_local(int32_t calendar_seconds, LocalTime* local) {
   if (calendar_seconds == no_calendar_seconds) return false;
-  const time_t t = calendar_seconds;
-  tm broken{};
-  if (localtime_r(&t, &broken) == nullptr) {
+  LocalTime converted;
+  if (!remembered_local_time_of_instant(calendar_seconds, &converted)) {
     conversion_failed = true;
     return false;
   }
-  if (broken.tm_year + 1900 < first_year) return false;
-  local->year = broken.tm_year + 1900;
-  local->month = broken.tm_mon + 1;
-  local->day = broken.tm_mday;
-  local->hours = broken.tm_hour;
-  local->minutes = broken.tm_min;
-  local->seconds = broken.tm_sec;
-  local->weekday = broken.tm_wday;
+  if (converted.year < first_year) return false;
+  *local = converted;
   return true;
 }
 

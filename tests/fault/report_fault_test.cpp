@@ -4,9 +4,11 @@
 // and the counts stay as they are.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 #include "fault.h"
 
@@ -30,6 +32,19 @@ class ReportFault : public FaultTest {
     std::vector<std::string> shell_args = {"-c", "exec \"$0\" \"$@\" > /dev/full", tool};
     shell_args.insert(shell_args.end(), args.begin(), args.end());
     return run_program("/bin/sh", shell_args, options);
+  }
+
+  // The options with fault_inject preloaded, counting in program (a basename) alone, and
+  // its settings ("FAULT_INJECT_...=value") added.
+  RunOptions injecting(const std::string& program, const std::vector<std::string>& settings) const {
+    RunOptions faulty = options;
+    const char* asan = std::getenv("ASAN_OPTIONS");   // the sanitized build: its runtime comes second
+    faulty.set_env.push_back("ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") +
+                             ":verify_asan_link_order=0");
+    faulty.set_env.push_back("LD_PRELOAD=" + std::string(FAULT_INJECT_PATH));
+    faulty.set_env.push_back("FAULT_INJECT_IN=" + program);
+    faulty.set_env.insert(faulty.set_env.end(), settings.begin(), settings.end());
+    return faulty;
   }
 
   const std::string run_dir = dir / "run";
@@ -114,15 +129,10 @@ TEST_F(ReportFault, ReasonsAreTheHostsOwnWordsForTheCallThatFailed) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.call) + " " + strerror(c.error_number));
     add_old("OLD.TMP");
-    RunOptions faulty = options;
-    const char* asan = std::getenv("ASAN_OPTIONS");   // the sanitized build: its runtime comes second
-    faulty.set_env.push_back("ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") +
-                             ":verify_asan_link_order=0");
-    faulty.set_env.push_back("LD_PRELOAD=" + std::string(FAULT_INJECT_PATH));
-    faulty.set_env.push_back(std::string("FAULT_INJECT_CALL=") + c.call);
-    faulty.set_env.push_back("FAULT_INJECT_AT=1");
-    faulty.set_env.push_back("FAULT_INJECT_AS=" + std::to_string(c.error_number));
-    faulty.set_env.push_back(std::string("FAULT_INJECT_IN=") + (&c.tool == &purgeold2 ? "purgeold2" : "datechk2"));
+    const RunOptions faulty = injecting(
+        &c.tool == &purgeold2 ? "purgeold2" : "datechk2",
+        {std::string("FAULT_INJECT_CALL=") + c.call, "FAULT_INJECT_AT=1",
+         "FAULT_INJECT_AS=" + std::to_string(c.error_number)});
     const std::vector<std::string> args =
         &c.tool == &purgeold2 ? std::vector<std::string>{d, "*.TMP", "30"} : std::vector<std::string>{d, "*.TMP"};
     RunResult r = run_program(c.tool, args, faulty);
@@ -131,6 +141,38 @@ TEST_F(ReportFault, ReasonsAreTheHostsOwnWordsForTheCallThatFailed) {
     EXPECT_NE(r.err.find(strerror(c.error_number)), std::string::npos) << r.err;
     std::filesystem::remove_all(d);
     std::filesystem::create_directory(d);
+  }
+}
+
+// A stamp that the zone library could not convert stands for its own entry alone: B, a
+// second name of A's file, reads and shows as in a clean run whichever of A's conversions
+// failed (the packing of a stamp, its calendar seconds, a date of the report), though all
+// three remember the instants they converted last.
+TEST_F(ReportFault, FailedDateConversionIsNotRememberedForTheNextEqualStamps) {
+  add_file(in_d("A.TMP"), long_ago);
+  set_times(in_d("A.TMP"), long_ago, long_ago - day);   // born now: three stamps that differ
+  std::filesystem::create_hard_link(in_d("A.TMP"), in_d("B.TMP"));
+  const std::string log = dir / "calls.log";
+  const RunResult clean = run_program(datechk2, {d, "A.TMP"}, injecting("datechk2", {"FAULT_INJECT_LOG=" + log}));
+  std::istringstream calls(read_file(log));
+  int a_conversions = 0;
+  for (std::string line; std::getline(calls, line);)
+    if (line.rfind("datechk2 localtime_r ", 0) == 0) ++a_conversions;
+  ASSERT_GT(a_conversions, 0);
+
+  const RunResult both = run_program(datechk2, {d, "*.TMP"}, options);
+  const size_t b_start = both.out.find("Filespec:  B.TMP");
+  ASSERT_NE(b_start, std::string::npos) << clean.out;
+  const std::string b_entry = both.out.substr(b_start, both.out.find("\n\n", b_start) + 2 - b_start);
+  for (int failing = 1; failing <= a_conversions; ++failing) {
+    SCOPED_TRACE("localtime_r call " + std::to_string(failing));
+    const RunResult r = run_program(datechk2, {d, "*.TMP"},
+                                    injecting("datechk2", {"FAULT_INJECT_CALL=localtime_r",
+                                                           "FAULT_INJECT_AT=" + std::to_string(failing)}));
+    EXPECT_NE(r.out, both.out);   // A's entry shows the failure
+    EXPECT_NE(r.out.find(b_entry), std::string::npos) << r.out;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.exit_status, 1);
   }
 }
 

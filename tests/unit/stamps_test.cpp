@@ -116,22 +116,29 @@ TEST(LocalTime, NormalisesMonthAndDayAndKeepsTheYearRange) {
 }
 
 
-// The same wall-clock time converted again just after TZ has changed, by setenv or by a
-// write into the text of an entry that putenv placed: the new zone's instant each time.
-TEST(LocalTime, RememberedInstantsFollowTZ) {
+// The same wall-clock time and the same instant converted again just after TZ has changed,
+// by setenv or by a write into the text of an entry that putenv placed: the new zone's
+// conversion each time, both ways.
+TEST(LocalTime, RememberedConversionsFollowTZ) {
   const LocalTime noon{2020, 6, 1, 12, 0, 0, 0};
   const int32_t noon_utc = utc_seconds(2020, 6, 1, 12), noon_est = utc_seconds(2020, 6, 1, 17);
+  const auto expect_zone = [&](int32_t instant_of_noon, int hours_at_noon_utc) {
+    EXPECT_EQ(local_to_calendar(noon), instant_of_noon);
+    LocalTime shown{};
+    EXPECT_TRUE(calendar_to_local(noon_utc, &shown));
+    EXPECT_EQ(shown.hours, hours_at_noon_utc);
+  };
   use_zone("UTC0");
-  EXPECT_EQ(local_to_calendar(noon), noon_utc);
+  expect_zone(noon_utc, 12);
   use_zone("EST5");
-  EXPECT_EQ(local_to_calendar(noon), noon_est);
+  expect_zone(noon_est, 7);
   static char placed[] = "TZ=UTC0";
   putenv(placed);
   tzset();
-  EXPECT_EQ(local_to_calendar(noon), noon_utc);
+  expect_zone(noon_utc, 12);
   memcpy(placed + 3, "EST5", 5);
   tzset();
-  EXPECT_EQ(local_to_calendar(noon), noon_est);
+  expect_zone(noon_est, 7);
   use_zone("UTC0");   // setenv: the environment no longer holds placed
 }
 TEST(LocalTime, RoundTripForEveryMonth) {
