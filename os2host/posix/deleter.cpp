@@ -6,13 +6,11 @@
 #include "deleter.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <limits.h>
 #include <pthread.h>
 #include <signal.h>
 #include <stdint.h>
 #include <string.h>
-#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -22,8 +20,6 @@ namespace {
 
 constexpr uint32_t ring_slots = 256;                 // removals that may wait at once
 constexpr uint32_t refill_slots = ring_slots / 2;    // freed before a caller at a full ring goes on
-constexpr uint32_t hold_from_waiting = 64;           // see hold_entry
-constexpr rlim_t descriptors_per_hold = 4;           // one hold for every four descriptors allowed
 constexpr uint32_t filter_slots = 4096;              // name hashes counted among those waiting
 constexpr uint32_t outcome_slots = 2 * ring_slots;   // outcomes kept until they are asked for
 // Unlinks in one directory take turns at its lock for part of their time; a second thread
@@ -63,21 +59,14 @@ std::atomic<bool> caller_waiting{false};
 std::atomic<uint32_t> caller_target{0};
 
 // The caller's own: whether the first deleter was started, and how many are; for each
-// slot, its name's hash and the descriptor that holds its entry (-1: none); the names
-// waiting counted by hash, brought up to date with made before each look, so that a count
-// of 0 shows at once that a name waits for no removal.
-struct HandedOver {
-  uint32_t hash;
-  int hold;
-};
+// slot, its name's hash; the names waiting counted by hash, brought up to date with made
+// before each look, so that a count of 0 shows at once that a name waits for no removal.
 enum class Deleter { not_started, started, unavailable };
 Deleter deleter = Deleter::not_started;
 uint32_t deleters_started = 0;
-HandedOver handed[ring_slots];
+uint32_t handed_hash[ring_slots];
 uint16_t waiting_by_hash[filter_slots];
 uint32_t retired = 0;
-rlim_t holds_open = 0;
-rlim_t holds_max = 0;
 
 // The caller's too: the outcomes of the removals made, oldest first, until they are asked for.
 struct Outcome {
@@ -214,38 +203,12 @@ void hand_over_to_deleters(uint32_t waiting) {
     wake(&removal_handed_over);
 }
 
-// The kernel frees an unlinked file in the call that lets go of its last reference: with
-// none but the directory's, in the deleter's unlinkat, a third of its time there. While
-// the caller runs ahead (hold_from_waiting removals waiting), it holds the entry open
-// (O_PATH, no link followed) as it hands it over and closes it once the removal is made,
-// so the file is freed in time the caller would spend waiting. The share of entries held
-// follows from how far ahead the caller is, and so the two threads even out.
-int hold_entry(int directory, const char* name, uint32_t waiting) {
-  if (waiting < hold_from_waiting || holds_open >= holds_max) return -1;
-  const int hold = openat(directory, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
-  if (hold >= 0) ++holds_open;
-  return hold;
-}
-
-// A fourth of the descriptors the process may open, so that its own opens are never
-// refused for the holds' sake, and no more than the ring holds.
-rlim_t holds_allowed() {
-  rlimit limit;
-  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
-  const rlim_t share = limit.rlim_cur == RLIM_INFINITY ? ring_slots : limit.rlim_cur / descriptors_per_hold;
-  return share < ring_slots ? share : ring_slots;
-}
-
 void retire_made() {
   const uint32_t now_made = made.load();
   for (; retired != now_made; ++retired) {
-    const HandedOver& done = handed[retired % ring_slots];
     const Removal& removal = ring[retired % ring_slots];
     keep_outcome(removal.name, removal.error_number);
-    --waiting_by_hash[done.hash % filter_slots];
-    if (done.hold < 0) continue;
-    close(done.hold);
-    --holds_open;
+    --waiting_by_hash[handed_hash[retired % ring_slots] % filter_slots];
   }
 }
 
@@ -266,10 +229,8 @@ void wait_until_made(uint32_t target) {
 
 bool host_queue_deletion(int directory, const char* name) {
   const size_t length = strlen(name);
-  if (deleter == Deleter::not_started) {
+  if (deleter == Deleter::not_started)
     deleter = start_deleter() ? Deleter::started : Deleter::unavailable;
-    holds_max = holds_allowed();
-  }
   if (deleter != Deleter::started || length >= sizeof ring[0].name) {
     host_finish_deletions();
     return false;
@@ -280,10 +241,9 @@ bool host_queue_deletion(int directory, const char* name) {
   Removal& slot = ring[next % ring_slots];
   slot.directory = directory;
   memcpy(slot.name, name, length + 1);
-  HandedOver& own = handed[next % ring_slots];
-  own.hash = name_hash(name);
-  own.hold = hold_entry(directory, name, next - retired);
-  ++waiting_by_hash[own.hash % filter_slots];
+  const uint32_t hash = name_hash(name);
+  handed_hash[next % ring_slots] = hash;
+  ++waiting_by_hash[hash % filter_slots];
   handed_over.store(next + 1);
   const uint32_t waiting = next + 1 - made.load();
   start_second_deleter(waiting);
@@ -298,15 +258,13 @@ void host_await_deletion(const char* name) {
   if (waiting_by_hash[hash % filter_slots] == 0) return;
   for (uint32_t index = handed_over.load(); index != retired;) {   // the newest first
     --index;
-    if (handed[index % ring_slots].hash == hash && strcmp(ring[index % ring_slots].name, name) == 0) {
+    if (handed_hash[index % ring_slots] == hash && strcmp(ring[index % ring_slots].name, name) == 0) {
       wait_until_made(index + 1);
       return;
     }
   }
 }
 
-// After a stop the held entries are left to the process's end: closing them would free
-// files in a signal handler's time.
 void host_finish_deletions() {
   if (deleter != Deleter::started) return;
   wait_until_made(handed_over.load());

@@ -4,8 +4,6 @@
 // wait, a second thread removes them too, each taking the next in that order. The first
 // thread starts with the first deletion, so a process that deletes nothing stays
 // single-threaded.
-// While the caller runs ahead, it holds some entries open until they are removed (at most a
-// fourth of its descriptor limit), so that the kernel frees those files in its time.
 // Every routine but host_stop_deletions is called from the process's own thread only.
 #ifndef OS2HOST_DELETER_H
 #define OS2HOST_DELETER_H
