@@ -1,17 +1,21 @@
-// cmd's command parser and wildcard matcher. The first byte picks which: the parser gets
-// the rest split at NUL bytes as its argument vector and must accept exactly the lines
-// that a plain recogniser of "/c DIR /b SPEC > FILE" written here accepts, with the same
-// SPEC and FILE; the matcher gets a pattern and a name (split at the first NUL) and must
-// agree with a plain memoised matcher written here.
+// cmd's command parser, wildcard matcher and name order. The first byte picks which: the
+// parser gets the rest split at NUL bytes as its argument vector and must accept exactly
+// the lines that a plain recogniser of "/c DIR /b SPEC > FILE" written here accepts, with
+// the same SPEC and FILE; the matcher gets a pattern and a name (split at the first NUL)
+// and must agree with a plain memoised matcher written here; the sort gets names (split at
+// NUL bytes, each also behind the first one, so that many are alike for long) and must put
+// them in the order of a plain comparison written here.
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "names.h"
 #include "parse.h"
 #include "wildcard.h"
 
@@ -72,16 +76,21 @@ class Recogniser {
   size_t i_ = 0;
 };
 
-void check_parser(const uint8_t* data, size_t size) {
-  std::vector<std::string> words(1, "cmd");
+// The input's pieces between NUL bytes, empty ones too.
+std::vector<std::string> pieces_of(const uint8_t* data, size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
-  size_t start = 0;
-  while (true) {
-    const size_t nul = input.find('\0', start);
-    words.push_back(input.substr(start, nul == std::string::npos ? std::string::npos : nul - start));
-    if (nul == std::string::npos) break;
+  std::vector<std::string> pieces;
+  for (size_t start = 0; start <= input.size();) {
+    const size_t nul = std::min(input.find('\0', start), input.size());
+    pieces.push_back(input.substr(start, nul - start));
     start = nul + 1;
   }
+  return pieces;
+}
+
+void check_parser(const uint8_t* data, size_t size) {
+  std::vector<std::string> words(1, "cmd");
+  for (const std::string& piece : pieces_of(data, size)) words.push_back(piece);
   std::vector<const char*> argv;
   for (const std::string& word : words) argv.push_back(word.c_str());
   const std::string line = join_arguments(static_cast<int>(argv.size()), argv.data());
@@ -186,12 +195,39 @@ void check_matcher(const uint8_t* data, size_t size) {
     fail(got ? "matched against the reference" : "missed a match", pattern, name);
 }
 
+// --- the order of the names -------------------------------------------------------------
+
+// ASCII letters as capitals, then the bytes as they are.
+bool listed_before(const std::string& a, const std::string& b) {
+  std::string folded_a = a, folded_b = b;
+  for (char& c : folded_a) c = upper(c);
+  for (char& c : folded_b) c = upper(c);
+  return folded_a != folded_b ? folded_a < folded_b : a < b;
+}
+
+void check_order(const uint8_t* data, size_t size) {
+  const std::vector<std::string> pieces = pieces_of(data, size);
+  std::vector<std::string> names;
+  for (size_t i = 1; i < pieces.size(); ++i)
+    for (const std::string& name : {pieces[i], pieces[0] + pieces[i]})
+      if (!name.empty()) names.push_back(name);
+  NameList list;
+  for (const std::string& name : names)
+    if (!list.add(name.c_str(), name.size())) return;
+  list.sort_by_name();
+  std::sort(names.begin(), names.end(), listed_before);
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] != list.name(i)) fail("order against the reference", list.name(i), names[i]);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   if (data[0] & 1)
     check_matcher(data + 1, size - 1);
+  else if (data[0] & 2)
+    check_order(data + 1, size - 1);
   else
     check_parser(data + 1, size - 1);
   return 0;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -149,6 +150,40 @@ TEST(Listing, ManyEntriesAllInOrder) {
   }
   TempDir out;
   expect_success(run_listing(dir.path(), "DIR /b *.DAT > " + out / "OUT"));
+  EXPECT_EQ(read_file(out / "OUT"), listing_of(names));
+}
+
+// Many names alike in their first bytes, many alike but for letter case: the names that a
+// short prefix cannot order, in runs too long to be sorted one by one.
+TEST(Listing, NamesAlikeForLongAreInOrder) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 300; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s report %03d%s", i % 3 ? "Quarterly" : "quarterly",
+                  (i * 7) % 300, i % 2 ? ".doc" : "_v2.DOC");
+    names.push_back(name);
+  }
+  for (const char* stem : {"abcdef", "abcdefghij.x", "abcdefghijklmnop"}) {
+    for (int variant = 0; variant < 64; ++variant) {   // the first six letters in either case
+      std::string name = stem;
+      for (int letter = 0; letter < 6; ++letter)
+        if (variant & (1 << letter)) name[static_cast<std::size_t>(letter)] -= 'a' - 'A';
+      names.push_back(name);
+    }
+  }
+  TempDir dir;
+  for (const std::string& name : names) write_file(dir / name, "");
+  const auto folded = [](std::string name) {
+    for (char& c : name)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return name;
+  };
+  std::sort(names.begin(), names.end(), [&folded](const std::string& a, const std::string& b) {
+    const std::string fa = folded(a), fb = folded(b);
+    return fa != fb ? fa < fb : a < b;
+  });
+  TempDir out;
+  expect_success(run_listing(dir.path(), "DIR /b * > " + out / "OUT"));
   EXPECT_EQ(read_file(out / "OUT"), listing_of(names));
 }
 

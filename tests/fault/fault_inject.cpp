@@ -45,7 +45,8 @@ namespace {
 enum Call {
   call_open, call_openat, call_close, call_read, call_write, call_fstat, call_fstatat,
   call_statx, call_stat, call_lstat, call_access, call_readlink, call_readlinkat, call_fcntl,
-  call_unlinkat, call_unlink, call_fdopendir, call_readdir, call_closedir, call_posix_spawn,
+  call_unlinkat, call_unlink, call_fdopendir, call_readdir, call_closedir, call_getdents64,
+  call_posix_spawn,
   call_waitpid, call_pthread_create, call_clock_gettime, call_localtime_r, call_uname,
   call_getrlimit, call_malloc, call_realloc, call_count
 };
@@ -69,11 +70,12 @@ Wrapped wrapped[call_count] = {
     {"readlinkat", EIO, nullptr, {0}},     {"fcntl", EINVAL, nullptr, {0}},
     {"unlinkat", EIO, nullptr, {0}},       {"unlink", EIO, nullptr, {0}},
     {"fdopendir", ENOMEM, nullptr, {0}},   {"readdir", EIO, nullptr, {0}},
-    {"closedir", EIO, nullptr, {0}},       {"posix_spawn", EAGAIN, nullptr, {0}},
-    {"waitpid", ECHILD, nullptr, {0}},     {"pthread_create", EAGAIN, nullptr, {0}},
-    {"clock_gettime", EINVAL, nullptr, {0}}, {"localtime_r", EOVERFLOW, nullptr, {0}},
-    {"uname", EFAULT, nullptr, {0}},       {"getrlimit", EINVAL, nullptr, {0}},
-    {"malloc", ENOMEM, nullptr, {0}},      {"realloc", ENOMEM, nullptr, {0}},
+    {"closedir", EIO, nullptr, {0}},       {"getdents64", EIO, nullptr, {0}},
+    {"posix_spawn", EAGAIN, nullptr, {0}}, {"waitpid", ECHILD, nullptr, {0}},
+    {"pthread_create", EAGAIN, nullptr, {0}}, {"clock_gettime", EINVAL, nullptr, {0}},
+    {"localtime_r", EOVERFLOW, nullptr, {0}}, {"uname", EFAULT, nullptr, {0}},
+    {"getrlimit", EINVAL, nullptr, {0}},   {"malloc", ENOMEM, nullptr, {0}},
+    {"realloc", ENOMEM, nullptr, {0}},
 };
 
 enum class Failure { none, error, short_transfer, zero_transfer };
@@ -324,6 +326,12 @@ DIR* fdopendir(int fd) {
 dirent* readdir(DIR* directory) {
   if (count_call(call_readdir) != Failure::none) return failed<dirent*>(call_readdir);
   return real<decltype(&readdir)>(call_readdir)(directory);
+}
+
+// cmd reads its directory so, a block of entries at a time.
+ssize_t getdents64(int fd, void* block, size_t size) {
+  if (count_call(call_getdents64) != Failure::none) return failed<ssize_t>(call_getdents64);
+  return real<decltype(&getdents64)>(call_getdents64)(fd, block, size);
 }
 
 // As close, it lets go of the stream and its descriptor first.
