@@ -80,8 +80,8 @@ void print_cleaner_failure(const Listing& listing, const char* command) {
 
 void print_summary() {
   con_printf("\nSUMMATION:\n\n");
-  con_printf("     %ld documents requested\n", cleaner_counts.requested);
-  con_printf("     %ld documents accessed\n", cleaner_counts.accessed);
-  con_printf("     %ld documents deleted\n", cleaner_counts.deleted);
+  con_printf("     %d documents requested\n", cleaner_counts.requested);
+  con_printf("     %d documents accessed\n", cleaner_counts.accessed);
+  con_printf("     %d documents deleted\n", cleaner_counts.deleted);
   if (cleaner_preview) con_printf("\nNo listed file was deleted: this run was a preview.\n");
 }
