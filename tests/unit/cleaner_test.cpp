@@ -32,7 +32,9 @@ TEST(MaxDays, Readings) {
   for (const auto& c : cases) {
     int32_t days = -99;
     EXPECT_EQ(convert_maxdays(c.text, os2_blanks, &days), c.valid) << '"' << c.text << '"';
-    if (c.valid) EXPECT_EQ(days, c.days) << '"' << c.text << '"';
+    if (c.valid) {
+      EXPECT_EQ(days, c.days) << '"' << c.text << '"';
+    }
   }
   int32_t days = 0;
   EXPECT_TRUE(convert_maxdays(" \t 9", dos_blanks, &days));
