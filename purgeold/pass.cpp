@@ -3,6 +3,7 @@
 #include "buffer_limits.h"
 #include "console.h"
 #include "platform.h"
+#include "settings.h"
 #include "text.h"
 
 CleanerCounts cleaner_counts = {0, 0, 0};
@@ -60,6 +61,12 @@ void clean_entry(const Listing& listing, const char* entry_name, bool name_not_t
     return;
   }
   if (platform_delete_entry(listing.path_prefix, entry_name) == 0) report_deletions(listing, false);
+}
+
+// A name is taken only whole, and only when the build's interpreter lists it for the name
+// pattern: any other is no name of this run's listing.
+void clean_listed_entry(const Listing& listing, const char* entry_name, bool name_cut) {
+  clean_entry(listing, entry_name, name_cut || !pattern_lists_name(listing.name_pattern, entry_name));
 }
 
 // The outcomes come in listing order; an entry that was gone already is neither.
