@@ -53,7 +53,7 @@ class DeletionFault : public FaultTest {
   // OLD001.TMP on, so that the listing's order is the order of their numbers.
   void add_olds(int count, std::vector<std::string>* names) {
     for (int i = 1; i <= count; ++i) {
-      char name[16];
+      char name[24];   // "OLD", any int, ".TMP"
       std::snprintf(name, sizeof name, "OLD%03d.TMP", i);
       names->push_back(name);
       add_old(names->back());
