@@ -1,6 +1,7 @@
 # Front door of the build: CMake does the work, these targets name the usual jobs.
 BUILD      ?= build
 SAN_BUILD  ?= build-san
+CLANG_BUILD ?= build-clang
 WIN_BUILD  ?= $(BUILD)/win
 # The compiler that cmake/mingw-w64.cmake names.
 MINGW_CXX  := x86_64-w64-mingw32-g++
@@ -37,12 +38,18 @@ deps:
 
 # Every test on the release build; then the host's own tests once more on a build under
 # AddressSanitizer and UndefinedBehaviorSanitizer (without the DOS, Wine and package
-# tests, which run no code of that build); then the fuzz targets over their corpus.
+# tests, which run no code of that build), and on a host build by clang++, which README
+# offers (without those tests again: the Wine and package tests run g++'s programs);
+# then the fuzz targets over their corpus.
 check: deps all
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DDOS_BUILD=OFF $(CMAKE_QUIET)
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
+	cmake -S . -B $(CLANG_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
+	  -DDOS_BUILD=OFF $(CMAKE_QUIET)
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
+	ctest --test-dir $(CLANG_BUILD) --output-on-failure -j $(JOBS) -E '^(wine|package)\.'
 	fuzz/run --check
 
 # The fault sweep of make check (tests/fault/fault_sweep.cpp) with every call of the large
@@ -92,4 +99,4 @@ fuzz: deps
 	fuzz/run
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(WIN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(SAN_BUILD) $(CLANG_BUILD) $(WIN_BUILD) build-fuzz

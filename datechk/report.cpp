@@ -33,17 +33,17 @@ char* put_two_digits(char* at, int value, char lead) {
 bool print_date_line(const char* label, int32_t calendar_seconds) {
   char text[date_text_size];
   if (format_date_text(calendar_seconds, text)) {
-    con_printf("   %t:  %26t", label, text);
+    con_printf_own("   %s:  %26s", label, text);
     return true;
   }
-  con_printf("   %t:  %26t\n", label, "");
+  con_printf_own("   %s:  %26s\n", label, "");
   return !local_conversion_failed();
 }
 
 // False when a date of the entry could not be converted.
 bool print_report_entry(const char* entry_name, const StampTriple& stamps) {
   if (!found) {
-    con_printf("\n%t\n\n", discrepancies_exist);
+    con_printf_own("\n%s\n\n", discrepancies_exist);
     found = true;
   }
   con_printf("Filespec:  %-30s\n", entry_name);
@@ -113,12 +113,12 @@ void print_checker_failure(const Listing&, const char* command) {
 }
 
 void print_verdict() {
-  con_printf("\n%t\n", found ? discrepancies_exist : no_discrepancies);
+  con_printf_own("\n%s\n", found ? discrepancies_exist : no_discrepancies);
 }
 
 void print_system_line(uint8_t major, uint8_t minor) {
-  con_printf("\nThis directory information for system %u.%u in %t Mode.\nPress any key ...",
-             static_cast<unsigned>(major), static_cast<unsigned>(minor), "OS/2 Protected");
+  con_printf_own("\nThis directory information for system %u.%u in %s Mode.\nPress any key ...",
+                 static_cast<unsigned>(major), static_cast<unsigned>(minor), "OS/2 Protected");
 }
 
 void wait_for_key() {

@@ -18,22 +18,22 @@ constexpr int answered_status = 0;
 
 void print_checker_banner() {
   con_printf("\n\nUsage ERROR!\n");
-  con_printf("type      %t pathspec filename\n\n", checker_word);
+  con_printf_own("type      %s pathspec filename\n\n", checker_word);
   con_printf("          NOTES    * pathspec 100 characters maximum\n");
   con_printf("                   * filename 30 characters maximum; wildcards permissible\n");
   con_printf("                   * may be used with HPFS or FAT directories\n\n");
   con_printf("Test for file date discrepancies.\n\n");
-  con_printf("%t", credit_lines);
+  con_printf_own("%s", credit_lines);
 }
 
 void print_cleaner_banner(const char* program_word) {
   con_printf("\n\nUsage ERROR!\n");
-  con_printf("type      %t pathspec filename maxdays\n\n", program_word);
+  con_printf_own("type      %s pathspec filename maxdays\n\n", program_word);
   con_printf("          NOTES    * pathspec 100 characters maximum\n");
   con_printf("                   * filename 12 characters maximum; wildcards permissible\n");
   con_printf("                   * maxdays 32767 days maximum\n");
   con_printf("                   * may be used with HPFS or FAT directories\n\n");
-  con_printf("%t", credit_lines);
+  con_printf_own("%s", credit_lines);
 }
 
 [[noreturn]] void end_in_usage_error(const char* program_word, const char* reason) {
@@ -69,20 +69,20 @@ Request request_of(int argc, char** argv) {
 }
 
 void print_help(const char* program_word, const HelpText& help) {
-  con_printf("Usage: %t %t\n", program_word, help.arguments);
+  con_printf_own("Usage: %s %s\n", program_word, help.arguments);
   if (help_switch_taken())
-    con_printf("       %t --help | %t? | --version\n\n", program_word, switch_marks);
+    con_printf_own("       %s --help | %s? | --version\n\n", program_word, switch_marks);
   else
-    con_printf("       %t --help | --version\n\n", program_word);
-  con_printf("%t", help.about);
-  if (help_switch_taken()) con_printf("  --help, %t?  alone: prints this help\n", switch_marks);
+    con_printf_own("       %s --help | --version\n\n", program_word);
+  con_printf_own("%s", help.about);
+  if (help_switch_taken()) con_printf_own("  --help, %s?  alone: prints this help\n", switch_marks);
   else con_printf("  --help      alone: prints this help\n");
   con_printf("  --version   alone: prints the version\n\n");
-  con_printf("%t", help.rest);
+  con_printf_own("%s", help.rest);
 }
 
 [[noreturn]] void print_version(const char* program_word) {
-  con_printf("%t (dirkeep) %t\n", program_word, DIRKEEP_VERSION);
+  con_printf_own("%s (dirkeep) %s\n", program_word, DIRKEEP_VERSION);
   tool_exit(answered_status);
 }
 

@@ -128,6 +128,8 @@ void put_decimal(uint32_t magnitude, bool negative) {
   while (count > 0) put_char(digits[--count]);
 }
 
+static_assert(sizeof(int) == sizeof(int32_t), "%d takes an int32_t: int is 32 bits");
+
 void put_signed(int32_t value) {
   const bool negative = value < 0;
   const uint32_t magnitude = negative ? 0u - static_cast<uint32_t>(value)
@@ -135,11 +137,8 @@ void put_signed(int32_t value) {
   put_decimal(magnitude, negative);
 }
 
-}  // namespace
-
-void con_printf(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
+// The formatting of both entry points: source tells whose text each %s is.
+void put_formatted(Source source, const char* format, va_list args) {
   for (const char* f = format; *f != '\0'; ++f) {
     if (*f != '%') {
       const char* run = f;
@@ -153,15 +152,29 @@ void con_printf(const char* format, ...) {
     int width = 0;
     while (*f >= '0' && *f <= '9') width = width * 10 + (*f++ - '0');
     switch (*f) {
-      case 's': put_field(va_arg(args, const char*), Source::outside, width, left_aligned); break;
-      case 't': put_field(va_arg(args, const char*), Source::own, width, left_aligned); break;
+      case 's': put_field(va_arg(args, const char*), source, width, left_aligned); break;
       case 'u': put_decimal(va_arg(args, unsigned), false); break;
-      case 'l': ++f; put_signed(va_arg(args, int32_t)); break;  // "%ld"
+      case 'd': put_signed(va_arg(args, int32_t)); break;
       case '%': put_char('%'); break;
       default: put_char('%'); if (*f != '\0') put_char(*f); break;
     }
     if (*f == '\0') break;
   }
+}
+
+}  // namespace
+
+void con_printf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  put_formatted(Source::outside, format, args);
+  va_end(args);
+}
+
+void con_printf_own(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  put_formatted(Source::own, format, args);
   va_end(args);
 }
 

@@ -4,13 +4,23 @@
 
 #include <stdint.h>
 
-// Formats the few conversions the tools print: %s, %t (each also as %-Ns, %Ns, %-Nt, %Nt),
-// %ld, %u and %%. %ld takes an int32_t, %u an unsigned.
-// %s is for what comes from outside: a name, a path, the listing command. On a terminal,
-// each of its characters that the terminal would obey is shown as '?' (terminal.h).
-// %t is for the program's own text (a date with its line end, a label, a banner): it goes
-// out byte for byte, on a terminal as in a file.
-void con_printf(const char* format, ...);
+// The compiler checks each call's format and arguments as printf's: the conversions are a
+// subset of printf's, with printf's argument types. gcc and clang (each build's compiler,
+// the DOS build's g++ among them) have the check; another compiler goes without it.
+#if defined(__GNUC__)
+#define CON_FORMAT_CHECKED __attribute__((format(printf, 1, 2)))
+#else
+#define CON_FORMAT_CHECKED
+#endif
+
+// Formats the few conversions the tools print: %s (also as %-Ns and %Ns), %d, %u and %%.
+// %d takes an int32_t (int is 32 bits in every build), %u an unsigned.
+// con_printf's %s is for what comes from outside: a name, a path, the listing command. On a
+// terminal, each of its characters that the terminal would obey is shown as '?' (terminal.h).
+// con_printf_own's %s is for the program's own text (a date with its line end, a label, a
+// banner): it goes out byte for byte, on a terminal as in a file.
+void con_printf(const char* format, ...) CON_FORMAT_CHECKED;
+void con_printf_own(const char* format, ...) CON_FORMAT_CHECKED;
 
 // Names the tool in the lines that the console writes on standard error itself.
 void con_start(const char* program);

@@ -3,6 +3,7 @@
 #include "buffer_limits.h"
 #include "console.h"
 #include "platform.h"
+#include "settings.h"
 #include "text.h"
 
 CleanerCounts cleaner_counts = {0, 0, 0};
@@ -62,6 +63,12 @@ void clean_entry(const Listing& listing, const char* entry_name, bool name_not_t
   if (platform_delete_entry(listing.path_prefix, entry_name) == 0) report_deletions(listing, false);
 }
 
+// A name is taken only whole, and only when the build's interpreter lists it for the name
+// pattern: any other is no name of this run's listing.
+void clean_listed_entry(const Listing& listing, const char* entry_name, bool name_cut) {
+  clean_entry(listing, entry_name, name_cut || !pattern_lists_name(listing.name_pattern, entry_name));
+}
+
 // The outcomes come in listing order; an entry that was gone already is neither.
 void report_deletions(const Listing& listing, bool wait) {
   char entry_name[entry_name_size];
@@ -80,8 +87,8 @@ void print_cleaner_failure(const Listing& listing, const char* command) {
 
 void print_summary() {
   con_printf("\nSUMMATION:\n\n");
-  con_printf("     %ld documents requested\n", cleaner_counts.requested);
-  con_printf("     %ld documents accessed\n", cleaner_counts.accessed);
-  con_printf("     %ld documents deleted\n", cleaner_counts.deleted);
+  con_printf("     %d documents requested\n", cleaner_counts.requested);
+  con_printf("     %d documents accessed\n", cleaner_counts.accessed);
+  con_printf("     %d documents deleted\n", cleaner_counts.deleted);
   if (cleaner_preview) con_printf("\nNo listed file was deleted: this run was a preview.\n");
 }

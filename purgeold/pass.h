@@ -31,6 +31,10 @@ void set_cutoff(int32_t maxdays, int32_t now_seconds);
 // the pattern (settings.h): it is an access error, never read or deleted.
 void clean_entry(const Listing& listing, const char* entry_name, bool name_not_taken);
 
+// The listing's step: an entry whose name was cut, or that the build's interpreter does not
+// list for the name pattern (settings.h), is not taken.
+void clean_listed_entry(const Listing& listing, const char* entry_name, bool name_cut);
+
 // Tells what became of the deletions made so far (wait: of every one), in listing order:
 // in a verbose run "Deleted \"PATH\"" for each one made; for each one that failed, a line
 // on standard error, "PROGRAM: cannot delete \"PATH\": REASON".

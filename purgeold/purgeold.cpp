@@ -91,12 +91,6 @@ bool preview_requested() {
   return value[0] != '\0' && !text_equal(value, "0");
 }
 
-// A name is taken only whole, and only when the build's interpreter lists it for the name
-// pattern: any other is no name of this run's listing.
-void clean_listed_entry(const Listing& listing, const char* entry_name, bool name_cut) {
-  clean_entry(listing, entry_name, name_cut || !pattern_lists_name(listing.name_pattern, entry_name));
-}
-
 // The clock read once: one that cannot be read deletes nothing, and says so.
 int32_t read_clock() {
   const int32_t now = platform_current_calendar_seconds();

@@ -160,7 +160,7 @@ TEST_F(PlantedLink, RootsLinksAndLinksThatStayAmongTheirOwnersFilesAreFollowed) 
   });
   ASSERT_EQ(links.wait(), 0);
 
-  const auto fill = [this, &owner](const std::string& directory) {
+  const auto fill = [&owner](const std::string& directory) {
     add_file(directory + "/OLD.DAT", long_ago);
     add_file(directory + "/NEW.DAT", now);
     for (const char* name : {"/OLD.DAT", "/NEW.DAT"})

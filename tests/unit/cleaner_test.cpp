@@ -1,5 +1,6 @@
 // The cleaner's maxdays reading and its pass over a fake platform: the age test at
-// its boundary, the skip rules, the counts, and the entries it must never delete.
+// its boundary, the skip rules, the counts, the names of the listing it takes, and the
+// entries it must never delete.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,7 +33,9 @@ TEST(MaxDays, Readings) {
   for (const auto& c : cases) {
     int32_t days = -99;
     EXPECT_EQ(convert_maxdays(c.text, os2_blanks, &days), c.valid) << '"' << c.text << '"';
-    if (c.valid) EXPECT_EQ(days, c.days) << '"' << c.text << '"';
+    if (c.valid) {
+      EXPECT_EQ(days, c.days) << '"' << c.text << '"';
+    }
   }
   int32_t days = 0;
   EXPECT_TRUE(convert_maxdays(" \t 9", dos_blanks, &days));
@@ -152,6 +155,29 @@ TEST_F(PassTest, CutNameIsNeverReadNorDeleted) {
   EXPECT_EQ(cleaner_counts.accessed, 0);
   con_flush();
   EXPECT_EQ(fake().output, "\a\aError accessing \"D\\LONGFILENAME\"\n");
+}
+
+// The listing file may hold names that the interpreter would not list for the pattern
+// (another cleaner's run writing the same file, a DIR that also matches short aliases):
+// the pass takes none of them, nor a cut name, as the name of a file to read or delete.
+TEST_F(PassTest, ListedNamesThePatternDoesNotListAreNeverReadNorDeleted) {
+  set_cutoff(0, now);
+  for (const char* name : {"OLD.TXT", "old.txt", "OLD.DOC", "LONGFILENAME"}) stamp(name, 0);
+  fake().listing_bytes = "OLD.TXT\r\nOLD.DOC\r\nold.txt\r\nLONGFILENAME.TXT\r\n";
+  const Listing text_files = {"purgeold2", "D\\", "*.TXT", "__OLDWRK.DOC", command_buffer,
+                              print_cleaner_failure, clean_listed_entry};
+  ASSERT_TRUE(run_listing(text_files));
+  report_deletions(text_files, true);
+  EXPECT_EQ(fake().stamps_read, (std::vector<std::string>{"D\\OLD.TXT", "D\\old.txt"}));
+  EXPECT_EQ(fake().deleted,
+            (std::vector<std::string>{"D\\OLD.TXT", "D\\old.txt", "__OLDWRK.DOC"}));
+  EXPECT_EQ(cleaner_counts.requested, 4);
+  EXPECT_EQ(cleaner_counts.accessed, 2);
+  EXPECT_EQ(cleaner_counts.deleted, 2);
+  con_flush();
+  EXPECT_EQ(fake().output,
+            "\a\aError accessing \"D\\OLD.DOC\"\n"
+            "\a\aError accessing \"D\\LONGFILENAME\"\n");
 }
 
 }  // namespace

@@ -120,6 +120,7 @@ int32_t platform_current_calendar_seconds() { return state.now_seconds; }
 void platform_exit(int status) { std::exit(status); }
 
 int platform_read_key(unsigned char* code) {
+  state.output_at_key_reads.push_back(state.output);
   *code = 'x';
   return 0;
 }

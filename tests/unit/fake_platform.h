@@ -32,6 +32,7 @@ struct FakePlatform {
   std::string guarded_listing_file;         // empty when none is guarded
   bool deletable = true;                    // what a stamp read tells of the entry
   std::map<std::string, std::string> environment;
+  std::vector<std::string> output_at_key_reads;   // what was out when each key was asked for
 };
 
 // Reset before each test.

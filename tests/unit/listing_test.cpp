@@ -192,7 +192,7 @@ TEST(Intake, PathPrefixAndPatternCuts) {
 
 TEST(Console, FormatsTheToolsConversions) {
   reset_fake();
-  con_printf("[%s|%-6s|%6s|%ld|%ld|%u|%%]", "ab", "ab", "ab", int32_t{-2147483647 - 1},
+  con_printf("[%s|%-6s|%6s|%d|%d|%u|%%]", "ab", "ab", "ab", int32_t{-2147483647 - 1},
              int32_t{0}, 4294967295u);
   beep(3);
   beep(0);
