@@ -76,6 +76,7 @@ void host_forget_entry() {
 }
 
 APIRET DosDelete(const char* path) {
+  host_finish_deletions();   // a service that takes a path (deleter.h)
   const APIRET request = check_entry_path(path);
   if (request != NO_ERROR) return request;
   char host_path[host_path_max];
@@ -96,7 +97,7 @@ APIRET DosDeleteEntry(HDIRECTORY directory, const char* name) {
   const mode_t* known_mode = remembered_mode(directory, name);
   host_forget_entry();
   if (known_mode == nullptr) {
-    host_finish_deletions();
+    host_finish_deletions();   // judged and removed now, after those handed over
     int error_number = 0;
     const APIRET refusal = judge_and_remove(fd, name, &error_number);
     if (refusal == NO_ERROR) host_tell_outcome(name, error_number);

@@ -14,6 +14,7 @@
 // (pathwalk.h); a path that cannot be walked so, or whose '\' could be a character of a
 // name as well as a separator, is refused. The walk reads the path's separators itself.
 APIRET DosOpenDirectory(const char* path, HDIRECTORY* directory) {
+  host_finish_deletions();   // a service that takes a path (deleter.h)
   if (directory == nullptr) return ERROR_INVALID_PARAMETER;
   const APIRET request = check_entry_path(path);
   if (request != NO_ERROR) return request;

@@ -6,6 +6,7 @@
 #include <string.h>
 #include <sys/wait.h>
 
+#include "deleter.h"
 #include "ending.h"
 #include "hostpath.h"
 #include "os2.h"
@@ -114,6 +115,7 @@ int spawn_watched(pid_t* child, const char* host_program, char* const* argv, cha
 
 APIRET DosExecPgm(char* fail_name, LONG fail_name_size, ULONG flags, const char* args,
                   const char* env, RESULTCODES* result, const char* program) {
+  host_finish_deletions();   // a service that takes a path (deleter.h)
   const APIRET request = check_exec_request(fail_name, &fail_name_size, flags, result, program);
   if (request != NO_ERROR) return request;
 

@@ -7,6 +7,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include "deleter.h"
 #include "ending.h"
 #include "hostpath.h"
 
@@ -61,6 +62,7 @@ APIRET open_own_file_read_only(const char* host_path, int* descriptor) {
 // The size, the attribute and the extended attributes matter only when a file is created.
 APIRET DosOpen(const char* path, HFILE* handle, ULONG* action, ULONG, ULONG, ULONG open_flags,
                ULONG open_mode, void*) {
+  host_finish_deletions();   // a service that takes a path (deleter.h)
   const APIRET request = check_open_request(path, handle, open_flags, open_mode);
   if (request != NO_ERROR) return request;
 

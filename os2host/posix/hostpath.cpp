@@ -4,8 +4,6 @@
 #include <string.h>
 #include <sys/stat.h>
 
-#include "deleter.h"
-
 namespace {
 
 bool is_ascii_letter(char c) {
@@ -44,14 +42,7 @@ bool host_plain_name(const char* name) {
   return strpbrk(name, "\\/*?") == nullptr;
 }
 
-// A path reaches the file system past the names of a held directory: it may name, or lead
-// through, an entry whose removal is still queued, and a program started by path sees the
-// whole file system. So every service that takes a path (DosDelete, DosOpen,
-// DosQueryPathInfo, DosOpenDirectory, DosExecPgm) lets the queued removals be made first;
-// the listing file, deleted by path, goes after all of them. The services of a held
-// directory's entries wait for their own name only, and nothing else can see an entry.
 APIRET host_path_from_os2(const char* os2_path, char* host_path, size_t host_size) {
-  host_finish_deletions();
   if (os2_path == nullptr || host_path == nullptr || host_size == 0)
     return ERROR_INVALID_PARAMETER;
   if (has_drive_prefix(os2_path)) return ERROR_INVALID_DRIVE;
