@@ -111,11 +111,11 @@ APIRET DosDeleteEntry(HDIRECTORY directory, const char* name) {
 
 APIRET DosQueryDeletion(HDIRECTORY, ULONG wait, char* name, ULONG name_size, APIRET* result) {
   if (name == nullptr || name_size == 0 || result == nullptr) return ERROR_INVALID_PARAMETER;
-  char taken[NAME_MAX + 1];
+  char removed_name[NAME_MAX + 1];
   int error_number = 0;
-  if (!host_take_outcome(wait == DDO_WAIT, taken, sizeof taken, &error_number))
+  if (!host_next_outcome(wait == DDO_WAIT, removed_name, sizeof removed_name, &error_number))
     return ERROR_NO_MORE_FILES;
-  host_copy_cut(name, name_size, taken);
-  *result = error_number == 0 ? NO_ERROR : host_error_from_errno(error_number, taken);
+  host_copy_cut(name, name_size, removed_name);
+  *result = error_number == 0 ? NO_ERROR : host_error_from_errno(error_number, removed_name);
   return NO_ERROR;
 }

@@ -42,7 +42,7 @@ void host_tell_outcome(const char* name, int error_number);
 // The next outcome into name (cut to name_size); wait: for a removal handed over and not
 // made yet, waits until it is made. False when there is none to tell (or none made yet).
 // Asked for after every deletion, the outcomes never pile up past what is kept.
-bool host_take_outcome(bool wait, char* name, size_t name_size, int* error_number);
+bool host_next_outcome(bool wait, char* name, size_t name_size, int* error_number);
 
 // From a signal handler that ends the process: no removal starts from now on, one under
 // way is waited out, those still waiting are left undone. The routines above then return

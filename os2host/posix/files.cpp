@@ -103,7 +103,7 @@ APIRET DosRead(HFILE handle, void* buffer, ULONG count, ULONG* actual) {
 }
 
 APIRET DosWrite(HFILE handle, const void* buffer, ULONG count, ULONG* actual) {
-  host_take_process_policy();   // a write to a closed pipe fails rather than ends the run
+  host_ignore_sigpipe();   // a write to a closed pipe fails rather than ends the run
   if ((buffer == nullptr && count != 0) || actual == nullptr) return ERROR_INVALID_PARAMETER;
   *actual = 0;
   const char* bytes = static_cast<const char*>(buffer);

@@ -48,7 +48,8 @@ void tell_outcome(const char* name, APIRET result) {
 }  // namespace
 
 APIRET DosDelete(const char* path) {
-  host_begin_service();
+  host_fail_critical_errors();
+  host_stop_if_ending();
   const APIRET request = check_entry_path(path);
   if (request != NO_ERROR) return request;
   HANDLE entry;
@@ -62,7 +63,8 @@ APIRET DosDelete(const char* path) {
 // The result is the refusal, or NO_ERROR for a removal taken on, whose outcome
 // DosQueryDeletion tells.
 APIRET DosDeleteEntry(HDIRECTORY directory, const char* name) {
-  host_begin_service();
+  host_fail_critical_errors();
+  host_stop_if_ending();
   const HANDLE held = host_held_directory(directory);
   if (held == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
   if (name == nullptr) return ERROR_INVALID_NAME;

@@ -8,7 +8,8 @@
 // itself (no FILE_SHARE_DELETE): while it is held, the directory cannot be renamed, moved
 // or removed, so its path keeps naming it.
 APIRET DosOpenDirectory(const char* path, HDIRECTORY* directory) {
-  host_begin_service();
+  host_fail_critical_errors();
+  host_stop_if_ending();
   if (directory == nullptr) return ERROR_INVALID_PARAMETER;
   const APIRET request = check_entry_path(path);
   if (request != NO_ERROR) return request;

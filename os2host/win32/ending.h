@@ -5,15 +5,16 @@
 
 #include "win32.h"
 
-// The policy of the whole process, taken once: a drive without its medium fails like a
-// missing file, as under OS/2's DosError(FERR_DISABLEHARDERR), instead of holding the run
-// at a message box that a batch run never answers. The programs it starts inherit it.
-void host_take_process_policy();
+// Every service that may reach a drive calls it first; it acts once, for the whole process:
+// a drive without its medium fails like a missing file, as under OS/2's
+// DosError(FERR_DISABLEHARDERR), instead of holding the run at a message box that a batch
+// run never answers. The programs it starts inherit it.
+void host_fail_critical_errors();
 
-// Every service that acts calls it first: it takes the process's policy, and when a console
-// event has begun to end the process from another thread, the process stops here for good:
-// from then on nothing more is read, printed, run or deleted but by that thread.
-void host_begin_service();
+// Every service that acts calls it first: when a console event has begun to end the process
+// from another thread, the process stops here for good: from then on nothing more is read,
+// printed, run or deleted but by that thread.
+void host_stop_if_ending();
 
 // Takes over the console's Ctrl-C, Ctrl-Break and close events, once.
 void host_guard_ending();

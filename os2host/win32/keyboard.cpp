@@ -94,7 +94,7 @@ APIRET read_key(HANDLE input, KBDKEYINFO* key) {
 APIRET KbdCharIn(KBDKEYINFO* key, USHORT wait, HKBD keyboard) {
   (void)keyboard;   // only the default keyboard: the console's
   if (key == nullptr || wait != IO_WAIT) return ERROR_INVALID_PARAMETER;
-  host_begin_service();
+  host_stop_if_ending();
   if (repeats_left > 0) {
     --repeats_left;
     *key = repeated_key;
@@ -113,7 +113,7 @@ APIRET KbdCharIn(KBDKEYINFO* key, USHORT wait, HKBD keyboard) {
   host_guard_ending();
   const APIRET result = read_key(input, key);
   CloseHandle(input);
-  host_begin_service();
+  host_stop_if_ending();
   if (result == NO_ERROR) key->time = GetTickCount();
   return result;
 }
