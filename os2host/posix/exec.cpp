@@ -7,9 +7,9 @@
 #include <sys/wait.h>
 
 #include "deleter.h"
-#include "ending.h"
 #include "hostpath.h"
 #include "os2.h"
+#include "signals.h"
 
 extern char** environ;
 

@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include "deleter.h"
-#include "ending.h"
 #include "hostpath.h"
+#include "signals.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // DosExit and DosExitList, and what a signal that ends the process does first.
-#include "ending.h"
+#include "signals.h"
 
 #include <errno.h>
 #include <signal.h>

@@ -1,8 +1,8 @@
 // How the process ends when a signal ends it: the program that DosExecPgm waits for is
 // ended first, then the exit-list routines run, then the terminal of a key read in
 // progress is put back, and the signal ends the process as it would have.
-#ifndef OS2HOST_ENDING_H
-#define OS2HOST_ENDING_H
+#ifndef OS2HOST_POSIX_SIGNALS_H
+#define OS2HOST_POSIX_SIGNALS_H
 
 #include <signal.h>
 #include <sys/types.h>

@@ -1,9 +1,9 @@
 // DosDelete and DosDeleteEntry: one file or one symbolic link that is not read-only, and
 // nothing else, judged and removed through one handle.
-#include "ending.h"
 #include "entry.h"
 #include "handles.h"
 #include "hostpath.h"
+#include "signals.h"
 
 namespace {
 

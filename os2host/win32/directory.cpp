@@ -1,8 +1,8 @@
 // The held directory: DosOpenDirectory and DosCloseDirectory. An HDIRECTORY is a number of
 // the handle table; the names given with it are opened relative to its handle (entry.h).
-#include "ending.h"
 #include "handles.h"
 #include "hostpath.h"
+#include "signals.h"
 
 // The handle lets others read and write the directory's entries but not take the directory
 // itself (no FILE_SHARE_DELETE): while it is held, the directory cannot be renamed, moved

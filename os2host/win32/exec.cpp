@@ -4,8 +4,8 @@
 // a blank, a blank, and the argument string ("/c DIR /b SPEC > FILE" for the tools).
 #include <string.h>
 
-#include "ending.h"
 #include "hostpath.h"
+#include "signals.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Reading an existing file, writing and closing a handle, and what a handle stands for:
 // DosOpen, DosRead, DosWrite, DosClose, DosQueryHType.
-#include "ending.h"
 #include "handles.h"
 #include "hostpath.h"
+#include "signals.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // KbdCharIn, wait mode: one key from the console (CONIN$, even when standard input and output
 // are redirected). Cursor and function keys become one extended key, character 0 or 0xE0 and
 // the PC scan code, as on OS/2. Nothing is changed in the console: its own Ctrl-C handling
-// stays on and reaches the handler of ending.cpp.
-#include "ending.h"
+// stays on and reaches the handler of signals.cpp.
 #include "handles.h"
 #include "hostpath.h"
+#include "signals.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <string.h>
 #include <time.h>
 
-#include "ending.h"
 #include "entry.h"
 #include "handles.h"
 #include "hostpath.h"
 #include "record.h"
+#include "signals.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <atomic>
 
-#include "ending.h"
 #include "exit_list.h"
+#include "signals.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-// How a console event ends the process (ending.cpp), and what every service that acts does
-// first because of it.
-#ifndef OS2HOST_WIN32_ENDING_H
-#define OS2HOST_WIN32_ENDING_H
+// Windows' signals: how a console event ends the process (signals.cpp), and what every
+// service that acts does first because of it.
+#ifndef OS2HOST_WIN32_SIGNALS_H
+#define OS2HOST_WIN32_SIGNALS_H
 
 #include "win32.h"
 
