@@ -12,7 +12,9 @@
 #include <unistd.h>
 
 #include "deleter.h"
+#include "errorcode.h"
 #include "hostpath.h"
+#include "requests.h"
 
 namespace {
 

@@ -6,8 +6,10 @@
 
 #include "delete.h"
 #include "deleter.h"
+#include "errorcode.h"
 #include "hostpath.h"
 #include "pathwalk.h"
+#include "requests.h"
 
 // Only a directory is held, reached by a walk that follows no link of another user into
 // what is not theirs and takes no step out of a directory that others can rewrite

@@ -2,8 +2,9 @@
 // own error behind the code where a service noted it.
 #include <string.h>
 
-#include "hostpath.h"
+#include "errorcode.h"
 #include "os2.h"
+#include "requests.h"
 
 APIRET DosQueryErrorText(APIRET code, char* text, ULONG text_size) {
   if (text == nullptr || text_size == 0) return ERROR_INVALID_PARAMETER;

@@ -7,8 +7,10 @@
 #include <sys/wait.h>
 
 #include "deleter.h"
+#include "errorcode.h"
 #include "hostpath.h"
 #include "os2.h"
+#include "requests.h"
 #include "signals.h"
 
 extern char** environ;

@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include "deleter.h"
+#include "errorcode.h"
 #include "hostpath.h"
+#include "requests.h"
 #include "signals.h"
 
 namespace {

@@ -8,9 +8,11 @@
 
 #include "delete.h"
 #include "deleter.h"
+#include "errorcode.h"
 #include "hostpath.h"
 #include "os2.h"
 #include "record.h"
+#include "requests.h"
 #include "zone_memo.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string.h>
 #include <sys/utsname.h>
 
-#include "hostpath.h"
+#include "errorcode.h"
 #include "requests.h"
 #include "sysinfo.h"
 

@@ -2,7 +2,6 @@
 // which the stamps are packed and the frame converts.
 #include <time.h>
 
-#include "hostpath.h"
 #include "signals.h"
 
 namespace {

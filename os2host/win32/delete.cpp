@@ -1,8 +1,11 @@
 // DosDelete and DosDeleteEntry: one file or one symbolic link that is not read-only, and
 // nothing else, judged and removed through one handle.
+#include "win32.h"
+
 #include "entry.h"
+#include "errorcode.h"
 #include "handles.h"
-#include "hostpath.h"
+#include "requests.h"
 #include "signals.h"
 
 namespace {

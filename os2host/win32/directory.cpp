@@ -1,7 +1,11 @@
 // The held directory: DosOpenDirectory and DosCloseDirectory. An HDIRECTORY is a number of
 // the handle table; the names given with it are opened relative to its handle (entry.h).
+#include "win32.h"
+
+#include "errorcode.h"
 #include "handles.h"
 #include "hostpath.h"
+#include "requests.h"
 #include "signals.h"
 
 // The handle lets others read and write the directory's entries but not take the directory

@@ -4,7 +4,11 @@
 // a blank, a blank, and the argument string ("/c DIR /b SPEC > FILE" for the tools).
 #include <string.h>
 
+#include "win32.h"
+
+#include "errorcode.h"
 #include "hostpath.h"
+#include "requests.h"
 #include "signals.h"
 
 namespace {

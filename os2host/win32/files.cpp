@@ -1,7 +1,11 @@
 // Reading an existing file, writing and closing a handle, and what a handle stands for:
 // DosOpen, DosRead, DosWrite, DosClose, DosQueryHType.
+#include "win32.h"
+
+#include "errorcode.h"
 #include "handles.h"
 #include "hostpath.h"
+#include "requests.h"
 #include "signals.h"
 
 namespace {

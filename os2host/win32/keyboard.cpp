@@ -3,7 +3,6 @@
 // the PC scan code, as on OS/2. Nothing is changed in the console: its own Ctrl-C handling
 // stays on and reaches the handler of signals.cpp.
 #include "handles.h"
-#include "hostpath.h"
 #include "signals.h"
 
 namespace {

@@ -3,10 +3,13 @@
 #include <string.h>
 #include <time.h>
 
+#include "win32.h"
+
 #include "entry.h"
+#include "errorcode.h"
 #include "handles.h"
-#include "hostpath.h"
 #include "record.h"
+#include "requests.h"
 #include "signals.h"
 
 namespace {
