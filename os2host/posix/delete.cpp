@@ -13,6 +13,7 @@
 
 #include "deleter.h"
 #include "errorcode.h"
+#include "host_text.h"
 #include "hostpath.h"
 #include "requests.h"
 

@@ -3,8 +3,8 @@
 #include <string.h>
 
 #include "errorcode.h"
+#include "host_text.h"
 #include "os2.h"
-#include "requests.h"
 
 APIRET DosQueryErrorText(APIRET code, char* text, ULONG text_size) {
   if (text == nullptr || text_size == 0) return ERROR_INVALID_PARAMETER;

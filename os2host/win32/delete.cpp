@@ -5,6 +5,7 @@
 #include "entry.h"
 #include "errorcode.h"
 #include "handles.h"
+#include "host_text.h"
 #include "requests.h"
 #include "signals.h"
 

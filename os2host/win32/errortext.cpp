@@ -6,7 +6,7 @@
 #include "win32.h"
 
 #include "errorcode.h"
-#include "requests.h"
+#include "host_text.h"
 
 APIRET DosQueryErrorText(APIRET code, char* text, ULONG text_size) {
   if (text == nullptr || text_size == 0) return ERROR_INVALID_PARAMETER;
