@@ -1,6 +1,6 @@
 // The argument vector of a DOS program, split from its command tail (PSP:80h).
-#ifndef FRAME_DOS_ARGUMENTS_H
-#define FRAME_DOS_ARGUMENTS_H
+#ifndef DOSHOST_ARGUMENTS_H
+#define DOSHOST_ARGUMENTS_H
 
 constexpr int received_tail_max = 127;   // PSP:81h to PSP:FFh, after the length byte
 constexpr int argument_words_max = (received_tail_max + 1) / 2;

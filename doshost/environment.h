@@ -1,7 +1,7 @@
 // The program's environment block (its segment at PSP:2Ch): NAME=value strings, each
 // terminated, the block ended by an empty string.
-#ifndef FRAME_DOS_ENVIRONMENT_H
-#define FRAME_DOS_ENVIRONMENT_H
+#ifndef DOSHOST_ENVIRONMENT_H
+#define DOSHOST_ENVIRONMENT_H
 
 // Copies the value of the variable name (letter case significant, as DOS stores it) into
 // value, cut to size - 1 characters and terminated. Returns the value's whole length, or

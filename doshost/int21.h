@@ -1,8 +1,8 @@
 // The DOS services the runtime uses, one routine each (int21.cpp). A routine that DOS
 // answers through the carry flag returns 0 for success, else the DOS error code.
 // Pointers are offsets in our one segment: a .COM program runs with CS = DS = ES = SS.
-#ifndef FRAME_DOS_INT21_H
-#define FRAME_DOS_INT21_H
+#ifndef DOSHOST_INT21_H
+#define DOSHOST_INT21_H
 
 #include <stdint.h>
 

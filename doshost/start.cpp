@@ -16,7 +16,7 @@ char argument_text[argument_text_size];
 char* argument_vector[argument_vector_size];
 
 // Called once from com_entry, before main; returns the argument count.
-extern "C" int take_command_line() {
+extern "C" int build_argument_vector() {
   return split_command_tail(reinterpret_cast<const char*>(psp_command_tail + 1),
                             psp_command_tail[0], program_name, argument_text,
                             argument_vector);
@@ -67,7 +67,7 @@ com_entry:
     subw  %di, %cx
     xorb  %al, %al
     rep stosb                 # DOS hands over memory uncleared
-    call  take_command_line
+    call  build_argument_vector
     movl  $argument_vector, %edx
     pushl %edx
     pushl %eax

@@ -2,7 +2,7 @@
 #include <errno.h>
 #include <time.h>
 
-#include "hostpath.h"
+#include "errorcode.h"
 
 APIRET DosGetDateTime(DATETIME* date_time) {
   if (date_time == nullptr) return ERROR_INVALID_PARAMETER;

@@ -12,7 +12,10 @@
 #include <unistd.h>
 
 #include "deleter.h"
+#include "errorcode.h"
+#include "host_text.h"
 #include "hostpath.h"
+#include "requests.h"
 
 namespace {
 
@@ -76,6 +79,7 @@ void host_forget_entry() {
 }
 
 APIRET DosDelete(const char* path) {
+  host_finish_deletions();   // a service that takes a path (deleter.h)
   const APIRET request = check_entry_path(path);
   if (request != NO_ERROR) return request;
   char host_path[host_path_max];
@@ -96,7 +100,7 @@ APIRET DosDeleteEntry(HDIRECTORY directory, const char* name) {
   const mode_t* known_mode = remembered_mode(directory, name);
   host_forget_entry();
   if (known_mode == nullptr) {
-    host_finish_deletions();
+    host_finish_deletions();   // judged and removed now, after those handed over
     int error_number = 0;
     const APIRET refusal = judge_and_remove(fd, name, &error_number);
     if (refusal == NO_ERROR) host_tell_outcome(name, error_number);
@@ -110,11 +114,11 @@ APIRET DosDeleteEntry(HDIRECTORY directory, const char* name) {
 
 APIRET DosQueryDeletion(HDIRECTORY, ULONG wait, char* name, ULONG name_size, APIRET* result) {
   if (name == nullptr || name_size == 0 || result == nullptr) return ERROR_INVALID_PARAMETER;
-  char taken[NAME_MAX + 1];
+  char removed_name[NAME_MAX + 1];
   int error_number = 0;
-  if (!host_take_outcome(wait == DDO_WAIT, taken, sizeof taken, &error_number))
+  if (!host_next_outcome(wait == DDO_WAIT, removed_name, sizeof removed_name, &error_number))
     return ERROR_NO_MORE_FILES;
-  host_copy_cut(name, name_size, taken);
-  *result = error_number == 0 ? NO_ERROR : host_error_from_errno(error_number, taken);
+  host_copy_cut(name, name_size, removed_name);
+  *result = error_number == 0 ? NO_ERROR : host_error_from_errno(error_number, removed_name);
   return NO_ERROR;
 }

@@ -75,10 +75,10 @@ struct Outcome {
 };
 Outcome outcomes[outcome_slots];
 uint32_t outcomes_kept = 0;
-uint32_t outcomes_taken = 0;
+uint32_t outcomes_given = 0;
 
 void keep_outcome(const char* name, int error_number) {
-  if (outcomes_kept - outcomes_taken == outcome_slots) ++outcomes_taken;   // the oldest is lost
+  if (outcomes_kept - outcomes_given == outcome_slots) ++outcomes_given;   // the oldest is lost
   Outcome& outcome = outcomes[outcomes_kept++ % outcome_slots];
   const size_t length = strnlen(name, sizeof outcome.name - 1);
   memcpy(outcome.name, name, length);
@@ -281,16 +281,16 @@ void host_tell_outcome(const char* name, int error_number) {
   keep_outcome(name, error_number);
 }
 
-bool host_take_outcome(bool wait, char* name, size_t name_size, int* error_number) {
+bool host_next_outcome(bool wait, char* name, size_t name_size, int* error_number) {
   if (deleter == Deleter::started && !deletions_stopped()) {
     retire_made();
-    if (outcomes_kept == outcomes_taken && wait && retired != handed_over.load()) {
+    if (outcomes_kept == outcomes_given && wait && retired != handed_over.load()) {
       wait_until_made(retired + 1);
       if (!deletions_stopped()) retire_made();
     }
   }
-  if (outcomes_kept == outcomes_taken) return false;
-  const Outcome& outcome = outcomes[outcomes_taken++ % outcome_slots];
+  if (outcomes_kept == outcomes_given) return false;
+  const Outcome& outcome = outcomes[outcomes_given++ % outcome_slots];
   const size_t length = strnlen(outcome.name, name_size - 1);
   memcpy(name, outcome.name, length);
   name[length] = '\0';

@@ -5,6 +5,19 @@
 // thread starts with the first deletion, so a process that deletes nothing stays
 // single-threaded.
 // Every routine but host_stop_deletions is called from the process's own thread only.
+//
+// The barriers, each called by the service that needs it, where it needs it:
+//   host_await_deletion    DosQueryEntryInfo, for the name it reads: an entry of a held
+//                          directory is seen by its own name only;
+//   host_finish_deletions  first in every service that takes a path (DosDelete, DosOpen,
+//                          DosQueryPathInfo, DosOpenDirectory, DosExecPgm): a path may name,
+//                          or lead through, an entry whose removal is still queued, and a
+//                          program started by path sees the whole file system; so the
+//                          listing file, deleted by path, goes after every removal. Also
+//                          DosCloseDirectory (the removals are made in the directory held),
+//                          DosDeleteEntry of an entry whose record was not just read, and
+//                          DosExit;
+//   host_stop_deletions    the handler of a signal that ends the process.
 #ifndef OS2HOST_DELETER_H
 #define OS2HOST_DELETER_H
 
@@ -29,7 +42,7 @@ void host_tell_outcome(const char* name, int error_number);
 // The next outcome into name (cut to name_size); wait: for a removal handed over and not
 // made yet, waits until it is made. False when there is none to tell (or none made yet).
 // Asked for after every deletion, the outcomes never pile up past what is kept.
-bool host_take_outcome(bool wait, char* name, size_t name_size, int* error_number);
+bool host_next_outcome(bool wait, char* name, size_t name_size, int* error_number);
 
 // From a signal handler that ends the process: no removal starts from now on, one under
 // way is waited out, those still waiting are left undone. The routines above then return

@@ -6,14 +6,17 @@
 
 #include "delete.h"
 #include "deleter.h"
+#include "errorcode.h"
 #include "hostpath.h"
 #include "pathwalk.h"
+#include "requests.h"
 
 // Only a directory is held, reached by a walk that follows no link of another user into
 // what is not theirs and takes no step out of a directory that others can rewrite
 // (pathwalk.h); a path that cannot be walked so, or whose '\' could be a character of a
 // name as well as a separator, is refused. The walk reads the path's separators itself.
 APIRET DosOpenDirectory(const char* path, HDIRECTORY* directory) {
+  host_finish_deletions();   // a service that takes a path (deleter.h)
   if (directory == nullptr) return ERROR_INVALID_PARAMETER;
   const APIRET request = check_entry_path(path);
   if (request != NO_ERROR) return request;

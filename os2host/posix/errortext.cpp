@@ -2,7 +2,8 @@
 // own error behind the code where a service noted it.
 #include <string.h>
 
-#include "hostpath.h"
+#include "errorcode.h"
+#include "host_text.h"
 #include "os2.h"
 
 APIRET DosQueryErrorText(APIRET code, char* text, ULONG text_size) {

@@ -6,9 +6,12 @@
 #include <string.h>
 #include <sys/wait.h>
 
-#include "ending.h"
+#include "deleter.h"
+#include "errorcode.h"
 #include "hostpath.h"
 #include "os2.h"
+#include "requests.h"
+#include "signals.h"
 
 extern char** environ;
 
@@ -114,6 +117,7 @@ int spawn_watched(pid_t* child, const char* host_program, char* const* argv, cha
 
 APIRET DosExecPgm(char* fail_name, LONG fail_name_size, ULONG flags, const char* args,
                   const char* env, RESULTCODES* result, const char* program) {
+  host_finish_deletions();   // a service that takes a path (deleter.h)
   const APIRET request = check_exec_request(fail_name, &fail_name_size, flags, result, program);
   if (request != NO_ERROR) return request;
 

@@ -7,8 +7,11 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include "ending.h"
+#include "deleter.h"
+#include "errorcode.h"
 #include "hostpath.h"
+#include "requests.h"
+#include "signals.h"
 
 namespace {
 
@@ -61,6 +64,7 @@ APIRET open_own_file_read_only(const char* host_path, int* descriptor) {
 // The size, the attribute and the extended attributes matter only when a file is created.
 APIRET DosOpen(const char* path, HFILE* handle, ULONG* action, ULONG, ULONG, ULONG open_flags,
                ULONG open_mode, void*) {
+  host_finish_deletions();   // a service that takes a path (deleter.h)
   const APIRET request = check_open_request(path, handle, open_flags, open_mode);
   if (request != NO_ERROR) return request;
 
@@ -101,7 +105,7 @@ APIRET DosRead(HFILE handle, void* buffer, ULONG count, ULONG* actual) {
 }
 
 APIRET DosWrite(HFILE handle, const void* buffer, ULONG count, ULONG* actual) {
-  host_take_process_policy();   // a write to a closed pipe fails rather than ends the run
+  host_ignore_sigpipe();   // a write to a closed pipe fails rather than ends the run
   if ((buffer == nullptr && count != 0) || actual == nullptr) return ERROR_INVALID_PARAMETER;
   *actual = 0;
   const char* bytes = static_cast<const char*>(buffer);

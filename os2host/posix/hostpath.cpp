@@ -1,10 +1,6 @@
 #include "hostpath.h"
 
-#include <errno.h>
 #include <string.h>
-#include <sys/stat.h>
-
-#include "deleter.h"
 
 namespace {
 
@@ -16,27 +12,6 @@ bool has_drive_prefix(const char* os2_path) {
   return is_ascii_letter(os2_path[0]) && os2_path[1] == ':';
 }
 
-// ENOENT does not say which part is missing; OS/2 does, so look at the directory part.
-APIRET missing_entry_error(const char* host_path) {
-  const char* last_slash = strrchr(host_path, '/');
-  if (last_slash == nullptr) return ERROR_FILE_NOT_FOUND;   // the current directory
-  char directory[host_path_max];
-  size_t length = static_cast<size_t>(last_slash - host_path);
-  if (length == 0) length = 1;                               // "/name": the root
-  if (length >= sizeof directory) return ERROR_PATH_NOT_FOUND;
-  memcpy(directory, host_path, length);
-  directory[length] = '\0';
-  struct stat status;
-  if (stat(directory, &status) == 0 && S_ISDIR(status.st_mode)) return ERROR_FILE_NOT_FOUND;
-  return ERROR_PATH_NOT_FOUND;
-}
-
-struct NotedFailure {
-  APIRET code;
-  int error_number;
-};
-NotedFailure last_failure = {NO_ERROR, 0};
-
 }  // namespace
 
 bool host_plain_name(const char* name) {
@@ -44,14 +19,7 @@ bool host_plain_name(const char* name) {
   return strpbrk(name, "\\/*?") == nullptr;
 }
 
-// A path reaches the file system past the names of a held directory: it may name, or lead
-// through, an entry whose removal is still queued, and a program started by path sees the
-// whole file system. So every service that takes a path (DosDelete, DosOpen,
-// DosQueryPathInfo, DosOpenDirectory, DosExecPgm) lets the queued removals be made first;
-// the listing file, deleted by path, goes after all of them. The services of a held
-// directory's entries wait for their own name only, and nothing else can see an entry.
 APIRET host_path_from_os2(const char* os2_path, char* host_path, size_t host_size) {
-  host_finish_deletions();
   if (os2_path == nullptr || host_path == nullptr || host_size == 0)
     return ERROR_INVALID_PARAMETER;
   if (has_drive_prefix(os2_path)) return ERROR_INVALID_DRIVE;
@@ -61,48 +29,4 @@ APIRET host_path_from_os2(const char* os2_path, char* host_path, size_t host_siz
   for (size_t i = 0; i < length; ++i) host_path[i] = os2_path[i] == '\\' ? '/' : os2_path[i];
   host_path[length] = '\0';
   return NO_ERROR;
-}
-
-int host_errno_of(APIRET code) {
-  switch (code) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_DRIVE:        return ENOENT;
-    case ERROR_ACCESS_DENIED:        return EACCES;
-    case ERROR_INVALID_HANDLE:       return EBADF;
-    case ERROR_NOT_ENOUGH_MEMORY:    return ENOMEM;
-    case ERROR_BAD_FORMAT:           return ENOEXEC;
-    case ERROR_WRITE_FAULT:
-    case ERROR_READ_FAULT:           return EIO;
-    case ERROR_INVALID_PARAMETER:
-    case ERROR_INVALID_NAME:
-    case ERROR_INVALID_LEVEL:        return EINVAL;
-    case ERROR_INTERRUPT:            return EINTR;
-    case ERROR_BUFFER_OVERFLOW:      return E2BIG;
-    case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
-    default:                         return 0;
-  }
-}
-
-APIRET host_failure(APIRET code, int error_number) {
-  last_failure = {code, error_number};
-  return code;
-}
-
-int host_errno_behind(APIRET code) {
-  if (last_failure.code == code && last_failure.error_number != 0) return last_failure.error_number;
-  return host_errno_of(code);
-}
-
-APIRET host_error_from_errno(int error_number, const char* host_path) {
-  switch (error_number) {
-    case ENOENT:       return host_failure(missing_entry_error(host_path), error_number);
-    case ENOTDIR:
-    case ELOOP:        return host_failure(ERROR_PATH_NOT_FOUND, error_number);
-    case ENAMETOOLONG: return host_failure(ERROR_FILENAME_EXCED_RANGE, error_number);
-    case ENOMEM:       return host_failure(ERROR_NOT_ENOUGH_MEMORY, error_number);
-    case EINVAL:       return host_failure(ERROR_INVALID_PARAMETER, error_number);
-    case ENOEXEC:      return host_failure(ERROR_BAD_FORMAT, error_number);
-    default:           return host_failure(ERROR_ACCESS_DENIED, error_number);   // EACCES, EPERM, EROFS, EIO, ...
-  }
 }

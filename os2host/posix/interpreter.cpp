@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "errorcode.h"
 #include "hostpath.h"
 #include "os2.h"
 

@@ -8,9 +8,9 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "ending.h"
 #include "keydecode.h"
 #include "os2.h"
+#include "signals.h"
 
 namespace {
 

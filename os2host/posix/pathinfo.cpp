@@ -8,9 +8,11 @@
 
 #include "delete.h"
 #include "deleter.h"
+#include "errorcode.h"
 #include "hostpath.h"
 #include "os2.h"
 #include "record.h"
+#include "requests.h"
 #include "zone_memo.h"
 
 namespace {
@@ -79,6 +81,7 @@ APIRET query_entry(int directory, const char* host_path, void* buffer, mode_t* m
 }  // namespace
 
 APIRET DosQueryPathInfo(const char* path, ULONG level, void* buffer, ULONG buffer_size) {
+  host_finish_deletions();   // a service that takes a path (deleter.h)
   APIRET request = check_info_request(level, buffer, buffer_size);
   if (request == NO_ERROR) request = check_entry_path(path);
   if (request != NO_ERROR) return request;
@@ -96,7 +99,7 @@ APIRET DosQueryEntryInfo(HDIRECTORY directory, const char* name, ULONG level, vo
   if (request != NO_ERROR) return request;
   if (name == nullptr || !host_plain_name(name)) return ERROR_INVALID_NAME;
   host_forget_entry();
-  host_await_deletion(name);
+  host_await_deletion(name);   // a removal of this name still queued is made first
   mode_t mode = 0;
   const APIRET result = query_entry(static_cast<int>(directory), name, buffer, &mode);
   if (result == NO_ERROR) host_remember_entry(directory, name, mode);

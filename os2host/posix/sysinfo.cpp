@@ -3,7 +3,7 @@
 #include <string.h>
 #include <sys/utsname.h>
 
-#include "hostpath.h"
+#include "errorcode.h"
 #include "requests.h"
 #include "sysinfo.h"
 
@@ -12,7 +12,7 @@ namespace {
 constexpr ULONG ulong_max = 0xFFFFFFFFu;
 
 // Reads a decimal number at *text and moves past it; saturates rather than wraps.
-ULONG take_number(const char** text) {
+ULONG read_decimal(const char** text) {
   ULONG value = 0;
   for (; **text >= '0' && **text <= '9'; ++*text) {
     const ULONG digit = static_cast<ULONG>(**text - '0');
@@ -24,11 +24,11 @@ ULONG take_number(const char** text) {
 }  // namespace
 
 void parse_kernel_release(const char* release, ULONG* major, ULONG* minor) {
-  *major = take_number(&release);
+  *major = read_decimal(&release);
   *minor = 0;
   if (*release == '.') {
     ++release;
-    *minor = take_number(&release);
+    *minor = read_decimal(&release);
   }
 }
 

@@ -27,7 +27,7 @@ struct ExitList {
   }
 
   // The routine to run next, taken off the list; nullptr when none is left.
-  PFNEXITLIST take_last() { return count > 0 ? routines[--count] : nullptr; }
+  PFNEXITLIST pop_last() { return count > 0 ? routines[--count] : nullptr; }
 };
 
 #endif

@@ -7,6 +7,7 @@
 #include <stddef.h>
 #include <string.h>
 
+#include "host_text.h"
 #include "os2.h"
 
 // True when the name holds `*` or `?`: OS/2 refuses such a name wherever one entry is meant.
@@ -18,30 +19,6 @@ inline bool host_path_has_wildcard(const char* os2_path) {
 inline APIRET check_entry_path(const char* os2_path) {
   if (os2_path == nullptr) return ERROR_INVALID_PARAMETER;
   return host_path_has_wildcard(os2_path) ? ERROR_INVALID_NAME : NO_ERROR;
-}
-
-// Copies text into a buffer of buffer_size, cut to fit and always terminated (nothing
-// happens for a size of 0).
-inline void host_copy_cut(char* buffer, size_t buffer_size, const char* text) {
-  if (buffer == nullptr || buffer_size == 0) return;
-  size_t length = strlen(text);
-  if (length >= buffer_size) length = buffer_size - 1;
-  memcpy(buffer, text, length);
-  buffer[length] = '\0';
-}
-
-// "error N", for a code that the host has no words for; no formatting library is needed.
-inline void host_code_text(APIRET code, char* text, size_t text_size) {
-  char digits[16];
-  size_t at = sizeof digits;
-  digits[--at] = '\0';
-  do {
-    digits[--at] = static_cast<char>('0' + code % 10);
-    code /= 10;
-  } while (code != 0);
-  host_copy_cut(text, text_size, "error ");
-  const size_t used = strlen(text);
-  if (used < text_size) host_copy_cut(text + used, text_size - used, digits + at);
 }
 
 // DosQueryPathInfo's and DosQueryEntryInfo's record: FIL_STANDARD into a buffer that holds it.

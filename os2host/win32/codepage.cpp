@@ -1,5 +1,7 @@
 // DosQueryCp: the code page that the console shows text in (65001 is UTF-8).
-#include "hostpath.h"
+#include "win32.h"
+
+#include "requests.h"
 
 APIRET DosQueryCp(ULONG size, ULONG* code_pages, ULONG* size_used) {
   const APIRET request = check_codepage_request(size, code_pages, size_used);

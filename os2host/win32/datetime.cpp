@@ -2,8 +2,7 @@
 // which the stamps are packed and the frame converts.
 #include <time.h>
 
-#include "ending.h"
-#include "hostpath.h"
+#include "signals.h"
 
 namespace {
 

@@ -1,9 +1,13 @@
 // DosDelete and DosDeleteEntry: one file or one symbolic link that is not read-only, and
 // nothing else, judged and removed through one handle.
-#include "ending.h"
+#include "win32.h"
+
 #include "entry.h"
+#include "errorcode.h"
 #include "handles.h"
-#include "hostpath.h"
+#include "host_text.h"
+#include "requests.h"
+#include "signals.h"
 
 namespace {
 
@@ -48,7 +52,8 @@ void tell_outcome(const char* name, APIRET result) {
 }  // namespace
 
 APIRET DosDelete(const char* path) {
-  host_begin_service();
+  host_fail_critical_errors();
+  host_stop_if_ending();
   const APIRET request = check_entry_path(path);
   if (request != NO_ERROR) return request;
   HANDLE entry;
@@ -62,7 +67,8 @@ APIRET DosDelete(const char* path) {
 // The result is the refusal, or NO_ERROR for a removal taken on, whose outcome
 // DosQueryDeletion tells.
 APIRET DosDeleteEntry(HDIRECTORY directory, const char* name) {
-  host_begin_service();
+  host_fail_critical_errors();
+  host_stop_if_ending();
   const HANDLE held = host_held_directory(directory);
   if (held == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
   if (name == nullptr) return ERROR_INVALID_NAME;

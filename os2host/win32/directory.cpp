@@ -1,14 +1,19 @@
 // The held directory: DosOpenDirectory and DosCloseDirectory. An HDIRECTORY is a number of
 // the handle table; the names given with it are opened relative to its handle (entry.h).
-#include "ending.h"
+#include "win32.h"
+
+#include "errorcode.h"
 #include "handles.h"
 #include "hostpath.h"
+#include "requests.h"
+#include "signals.h"
 
 // The handle lets others read and write the directory's entries but not take the directory
 // itself (no FILE_SHARE_DELETE): while it is held, the directory cannot be renamed, moved
 // or removed, so its path keeps naming it.
 APIRET DosOpenDirectory(const char* path, HDIRECTORY* directory) {
-  host_begin_service();
+  host_fail_critical_errors();
+  host_stop_if_ending();
   if (directory == nullptr) return ERROR_INVALID_PARAMETER;
   const APIRET request = check_entry_path(path);
   if (request != NO_ERROR) return request;

@@ -1,6 +1,7 @@
 // Opening one entry as itself (entry.h).
 #include "entry.h"
 
+#include "errorcode.h"
 #include "hostpath.h"
 
 namespace {

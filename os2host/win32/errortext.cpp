@@ -3,7 +3,10 @@
 // meaning, so the system's message table has them as well.
 #include <string.h>
 
-#include "hostpath.h"
+#include "win32.h"
+
+#include "errorcode.h"
+#include "host_text.h"
 
 APIRET DosQueryErrorText(APIRET code, char* text, ULONG text_size) {
   if (text == nullptr || text_size == 0) return ERROR_INVALID_PARAMETER;

@@ -4,8 +4,12 @@
 // a blank, a blank, and the argument string ("/c DIR /b SPEC > FILE" for the tools).
 #include <string.h>
 
-#include "ending.h"
+#include "win32.h"
+
+#include "errorcode.h"
 #include "hostpath.h"
+#include "requests.h"
+#include "signals.h"
 
 namespace {
 
@@ -127,7 +131,8 @@ void copy_standard_handles(StandardCopies* copies, STARTUPINFOW* startup) {
 
 APIRET DosExecPgm(char* fail_name, LONG fail_name_size, ULONG flags, const char* args,
                   const char* env, RESULTCODES* result, const char* program) {
-  host_begin_service();
+  host_fail_critical_errors();
+  host_stop_if_ending();
   const APIRET request = check_exec_request(fail_name, &fail_name_size, flags, result, program);
   if (request != NO_ERROR) return request;
 
@@ -157,7 +162,7 @@ APIRET DosExecPgm(char* fail_name, LONG fail_name_size, ULONG flags, const char*
 
   WaitForSingleObject(started.hProcess, INFINITE);
   host_forget_child();
-  host_begin_service();
+  host_stop_if_ending();
   DWORD code = 0;
   const bool known = GetExitCodeProcess(started.hProcess, &code) != 0;
   CloseHandle(started.hProcess);

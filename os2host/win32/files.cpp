@@ -1,8 +1,12 @@
 // Reading an existing file, writing and closing a handle, and what a handle stands for:
 // DosOpen, DosRead, DosWrite, DosClose, DosQueryHType.
-#include "ending.h"
+#include "win32.h"
+
+#include "errorcode.h"
 #include "handles.h"
 #include "hostpath.h"
+#include "requests.h"
+#include "signals.h"
 
 namespace {
 
@@ -75,7 +79,8 @@ APIRET io_error(DWORD error, APIRET fault) {
 // The size, the attribute and the extended attributes matter only when a file is created.
 APIRET DosOpen(const char* path, HFILE* handle, ULONG* action, ULONG, ULONG, ULONG open_flags,
                ULONG open_mode, void*) {
-  host_begin_service();
+  host_fail_critical_errors();
+  host_stop_if_ending();
   const APIRET request = check_open_request(path, handle, open_flags, open_mode);
   if (request != NO_ERROR) return request;
 
@@ -100,7 +105,8 @@ APIRET DosOpen(const char* path, HFILE* handle, ULONG* action, ULONG, ULONG, ULO
 
 // A pipe whose writer has gone reads as its end.
 APIRET DosRead(HFILE handle, void* buffer, ULONG count, ULONG* actual) {
-  host_begin_service();
+  host_fail_critical_errors();
+  host_stop_if_ending();
   if (buffer == nullptr || actual == nullptr) return ERROR_INVALID_PARAMETER;
   *actual = 0;
   const HANDLE file = host_handle(handle);
@@ -120,7 +126,8 @@ APIRET DosRead(HFILE handle, void* buffer, ULONG count, ULONG* actual) {
 APIRET DosWrite(HFILE handle, const void* buffer, ULONG count, ULONG* actual) {
   if ((buffer == nullptr && count != 0) || actual == nullptr) return ERROR_INVALID_PARAMETER;
   *actual = 0;
-  host_begin_service();
+  host_fail_critical_errors();
+  host_stop_if_ending();
   const HANDLE file = host_handle(handle);
   if (file == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
   const char* bytes = static_cast<const char*>(buffer);

@@ -1,13 +1,11 @@
-// What the services share on Windows: OS/2 path names turned into Windows paths, and
-// Windows errors turned into OS/2 return codes.
+// OS/2 path names turned into Windows paths, and the plain names of a held directory's
+// entries.
 #ifndef OS2HOST_WIN32_HOSTPATH_H
 #define OS2HOST_WIN32_HOSTPATH_H
 
 #include <stddef.h>
 
 #include "win32.h"
-
-#include "requests.h"
 
 // The largest wide path, terminator included, that the services build. The tools' own paths
 // are far shorter (100 characters of prefix, a name, a 260-character interpreter).
@@ -24,13 +22,5 @@ bool host_plain_name(const char* name);
 // (ERROR_PATH_NOT_FOUND); one that does not fit is refused (ERROR_FILENAME_EXCED_RANGE),
 // never cut; one that the code page cannot read is ERROR_INVALID_NAME.
 APIRET host_wide_path(const char* os2_path, wchar_t* wide, size_t wide_size);
-
-// The OS/2 code for a Win32 error (the two share their numbers) and for an NTSTATUS.
-APIRET host_error(DWORD win32_error);
-APIRET host_last_error();
-// The Win32 error for the words of code: the one that host_error turned into code last,
-// else code itself (the layer's codes are Win32 codes of the same meaning).
-DWORD host_error_behind(APIRET code);
-APIRET host_status_error(NTSTATUS status);
 
 #endif

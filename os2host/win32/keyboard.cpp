@@ -1,10 +1,9 @@
 // KbdCharIn, wait mode: one key from the console (CONIN$, even when standard input and output
 // are redirected). Cursor and function keys become one extended key, character 0 or 0xE0 and
 // the PC scan code, as on OS/2. Nothing is changed in the console: its own Ctrl-C handling
-// stays on and reaches the handler of ending.cpp.
-#include "ending.h"
+// stays on and reaches the handler of signals.cpp.
 #include "handles.h"
-#include "hostpath.h"
+#include "signals.h"
 
 namespace {
 
@@ -94,7 +93,7 @@ APIRET read_key(HANDLE input, KBDKEYINFO* key) {
 APIRET KbdCharIn(KBDKEYINFO* key, USHORT wait, HKBD keyboard) {
   (void)keyboard;   // only the default keyboard: the console's
   if (key == nullptr || wait != IO_WAIT) return ERROR_INVALID_PARAMETER;
-  host_begin_service();
+  host_stop_if_ending();
   if (repeats_left > 0) {
     --repeats_left;
     *key = repeated_key;
@@ -113,7 +112,7 @@ APIRET KbdCharIn(KBDKEYINFO* key, USHORT wait, HKBD keyboard) {
   host_guard_ending();
   const APIRET result = read_key(input, key);
   CloseHandle(input);
-  host_begin_service();
+  host_stop_if_ending();
   if (result == NO_ERROR) key->time = GetTickCount();
   return result;
 }

@@ -3,11 +3,14 @@
 #include <string.h>
 #include <time.h>
 
-#include "ending.h"
+#include "win32.h"
+
 #include "entry.h"
+#include "errorcode.h"
 #include "handles.h"
-#include "hostpath.h"
 #include "record.h"
+#include "requests.h"
+#include "signals.h"
 
 namespace {
 
@@ -77,7 +80,8 @@ APIRET query_opened(HANDLE entry, void* buffer) {
 }  // namespace
 
 APIRET DosQueryPathInfo(const char* path, ULONG level, void* buffer, ULONG buffer_size) {
-  host_begin_service();
+  host_fail_critical_errors();
+  host_stop_if_ending();
   APIRET request = check_info_request(level, buffer, buffer_size);
   if (request == NO_ERROR) request = check_entry_path(path);
   if (request != NO_ERROR) return request;
@@ -89,7 +93,8 @@ APIRET DosQueryPathInfo(const char* path, ULONG level, void* buffer, ULONG buffe
 
 APIRET DosQueryEntryInfo(HDIRECTORY directory, const char* name, ULONG level, void* buffer,
                          ULONG buffer_size) {
-  host_begin_service();
+  host_fail_critical_errors();
+  host_stop_if_ending();
   const APIRET request = check_info_request(level, buffer, buffer_size);
   if (request != NO_ERROR) return request;
   const HANDLE held = host_held_directory(directory);

@@ -3,7 +3,9 @@
 // was made for.
 #include <string.h>
 
-#include "hostpath.h"
+#include "win32.h"
+
+#include "requests.h"
 
 extern "C" NTSYSAPI NTSTATUS NTAPI RtlGetVersion(PRTL_OSVERSIONINFOW version);
 

@@ -18,15 +18,24 @@ const std::string two_at_once = "(two at once)";  // two unlinks under way, in t
 // unlink slow enough that the two overlap and quick enough for a short test.
 constexpr int many_olds = 150;
 constexpr int overlapping_unlink_ms = 10;
+// More old files than the removals that may wait at once (256), each unlink slow enough
+// that the pass outruns the deletions and quick enough for a short test.
+constexpr int ring_slots = 256;
+constexpr int past_the_ring = 300;
+constexpr int ring_unlink_ms = 2;
 
 class DeletionFault : public FaultTest {
  protected:
-  // The cleaner with every unlinkat slowed down; term_at: the unlinkat of that number
-  // sends it SIGTERM as it begins.
-  RunResult clean_slowly(const std::string& pattern, int term_at = 0, int unlink_ms = slow_unlink_ms) {
+  // Every unlinkat of the tools run from now on under --slow-unlink slowed down and
+  // logged; term_at: the unlinkat of that number sends the tool SIGTERM as it begins.
+  void slow_down_unlinks(int term_at, int unlink_ms) {
     options.set_env.push_back("FAULT_UNLINK_LOG=" + log_path);
     options.set_env.push_back("FAULT_UNLINK_MS=" + std::to_string(unlink_ms));
     options.set_env.push_back("FAULT_UNLINK_TERM=" + std::to_string(term_at));
+  }
+
+  RunResult clean_slowly(const std::string& pattern, int term_at = 0, int unlink_ms = slow_unlink_ms) {
+    slow_down_unlinks(term_at, unlink_ms);
     return clean(pattern, {"--slow-unlink"});
   }
 
@@ -176,6 +185,43 @@ TEST_F(DeletionFault, NameListedTwiceWhileTwoThreadsUnlink) {
     EXPECT_EQ(unlinks, expected);
     EXPECT_TRUE(left().empty());
   }
+}
+
+// Past the removals that may wait at once: the pass fills them and waits for room, so
+// when it reaches the end of the listing at least all but 256 are made, and named, before
+// it. The first name listed again there is read long after its removal was made and left
+// the waiting ones: the read fails. Every file is unlinked once, every count is right,
+// and --verbose names each deletion once, in listing order.
+TEST_F(DeletionFault, PassWaitsWhileTheRemovalsWaitingAreFull) {
+  std::vector<std::string> old_names;
+  add_olds(past_the_ring, &old_names);
+  std::string listing;
+  for (const auto& name : old_names) listing += name + "\r\n";
+  const std::string again = old_names.front();
+  use_interpreter(listing + again + "\r\n");
+  slow_down_unlinks(0, ring_unlink_ms);
+  RunResult r = run_tool(purgeold2, {"--verbose", d, "*.TMP", "30"}, {"--slow-unlink"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.err, "");
+
+  const std::string error = error_line(again);
+  const size_t error_at = r.out.find(error);
+  ASSERT_NE(error_at, std::string::npos) << r.out;
+  std::string deleted_lines = r.out;
+  deleted_lines.erase(error_at, error.size());
+  std::string expected;
+  for (const auto& name : old_names) expected += "Deleted \"" + d + "\\" + name + "\"\n";
+  EXPECT_EQ(deleted_lines, expected + summary(past_the_ring + 1, past_the_ring, past_the_ring));
+  const std::string before_error = r.out.substr(0, error_at);
+  EXPECT_GE(std::count(before_error.begin(), before_error.end(), '\n'), past_the_ring - ring_slots);
+
+  bool overlapped = false;
+  std::vector<std::string> unlinks = unlinks_logged(&overlapped);
+  std::sort(unlinks.begin(), unlinks.end());
+  std::vector<std::string> expected_unlinks = old_names;
+  expected_unlinks.push_back("__OLDWRK.DOC");
+  EXPECT_EQ(unlinks, expected_unlinks);
+  EXPECT_TRUE(left().empty());
 }
 
 }  // namespace

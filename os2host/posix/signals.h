@@ -1,18 +1,17 @@
 // How the process ends when a signal ends it: the program that DosExecPgm waits for is
 // ended first, then the exit-list routines run, then the terminal of a key read in
 // progress is put back, and the signal ends the process as it would have.
-#ifndef OS2HOST_ENDING_H
-#define OS2HOST_ENDING_H
+#ifndef OS2HOST_POSIX_SIGNALS_H
+#define OS2HOST_POSIX_SIGNALS_H
 
 #include <signal.h>
 #include <sys/types.h>
 #include <termios.h>
 
-// The policy of the whole process, taken once, before the first write: on OS/2 a write to
-// a pipe whose reader has gone fails like any failed write; here it would end the process
-// by SIGPIPE, part-way through a pass, so SIGPIPE is ignored (DosExecPgm gives a child the
-// default back).
-void host_take_process_policy();
+// Once, before the first write: on OS/2 a write to a pipe whose reader has gone fails like
+// any failed write; here it would end the process by SIGPIPE, part-way through a pass, so
+// SIGPIPE is ignored for the whole process (DosExecPgm gives a child the default back).
+void host_ignore_sigpipe();
 
 // Takes over SIGINT, SIGTERM, SIGHUP and SIGQUIT, once; a signal that the process was started
 // with ignored, or that it handles itself, is left as it is.

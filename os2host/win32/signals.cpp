@@ -7,8 +7,8 @@
 
 #include <atomic>
 
-#include "ending.h"
 #include "exit_list.h"
+#include "signals.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ bool guarded = false;
 void run_exit_list(ULONG termination) {
   for (;;) {
     AcquireSRWLockExclusive(&ending_lock);
-    const PFNEXITLIST routine = exit_list.take_last();
+    const PFNEXITLIST routine = exit_list.pop_last();
     ReleaseSRWLockExclusive(&ending_lock);
     if (routine == nullptr) return;
     routine(termination);
@@ -65,15 +65,14 @@ void host_guard_ending() {
   SetConsoleCtrlHandler(end_by_console_event, TRUE);
 }
 
-void host_take_process_policy() {
-  static bool taken = false;
-  if (taken) return;
-  taken = true;
+void host_fail_critical_errors() {
+  static bool set = false;
+  if (set) return;
+  set = true;
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 }
 
-void host_begin_service() {
-  host_take_process_policy();
+void host_stop_if_ending() {
   if (!ending) return;
   if (ending_thread == GetCurrentThreadId()) return;
   for (;;) Sleep(INFINITE);
@@ -83,7 +82,7 @@ void host_begin_start() {
   AcquireSRWLockExclusive(&ending_lock);
   if (ending) {
     ReleaseSRWLockExclusive(&ending_lock);
-    host_begin_service();
+    host_stop_if_ending();
   }
 }
 

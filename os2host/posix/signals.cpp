@@ -1,5 +1,5 @@
 // DosExit and DosExitList, and what a signal that ends the process does first.
-#include "ending.h"
+#include "signals.h"
 
 #include <errno.h>
 #include <signal.h>
@@ -23,7 +23,7 @@ termios watched_settings;
 bool guarded = false;
 
 void run_exit_list(ULONG termination) {
-  while (const PFNEXITLIST routine = exit_list.take_last()) routine(termination);
+  while (const PFNEXITLIST routine = exit_list.pop_last()) routine(termination);
 }
 
 // Everything here is safe in a signal handler: kill, waitpid, unlink, tcsetattr, raise.
@@ -45,10 +45,10 @@ void end_by_signal(int signal_number) {
 
 }  // namespace
 
-void host_take_process_policy() {
-  static bool taken = false;
-  if (taken) return;
-  taken = true;
+void host_ignore_sigpipe() {
+  static bool ignored = false;
+  if (ignored) return;
+  ignored = true;
   signal(SIGPIPE, SIG_IGN);
 }
 

@@ -1,0 +1,24 @@
+// Host errors turned into OS/2 return codes, with the host's own error behind each code
+// kept for DosQueryErrorText.
+#ifndef OS2HOST_POSIX_ERRORCODE_H
+#define OS2HOST_POSIX_ERRORCODE_H
+
+#include "os2.h"
+
+// The OS/2 code for errno after a call on host_path failed. A missing entry is
+// ERROR_FILE_NOT_FOUND when its directory exists, else ERROR_PATH_NOT_FOUND.
+APIRET host_error_from_errno(int error_number, const char* host_path);
+
+// The errno value that stands for an OS/2 code; 0 for none.
+int host_errno_of(APIRET code);
+
+// Returns code, after noting that the host's own error behind it is error_number: many
+// errors come out as one code (EIO, EMFILE and EACCES all as ERROR_ACCESS_DENIED), and
+// DosQueryErrorText gives the words of the error noted last for that code.
+APIRET host_failure(APIRET code, int error_number);
+
+// The errno value for the words of code: the error noted last when it was noted for code,
+// else the one that stands for code; 0 for none.
+int host_errno_behind(APIRET code);
+
+#endif
