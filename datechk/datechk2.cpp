@@ -43,6 +43,16 @@ const HelpText checker_help = {
     "Manual page: man datechk2\n",
 };
 
+const ToolUsage checker_usage = {
+    checker_program,
+    "pathspec filename",
+    "          NOTES    * pathspec 100 characters maximum\n"
+    "                   * filename 30 characters maximum; wildcards permissible\n"
+    "                   * may be used with HPFS or FAT directories\n\n"
+    "Test for file date discrepancies.\n\n",
+    &checker_help,
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,9 +60,9 @@ int main(int argc, char** argv) {
   uint8_t version_major, version_minor;
   if (platform_query_version(&version_major, &version_minor) != 0)
     text_copy_cut(version_failure, platform_failure_reason(), version_failure_size - 1);
-  answer_help_or_version_checker(argc, argv, checker_help);
+  answer_help_or_version(argc, argv, checker_usage);
   if (argc != checker_argument_count)
-    usage_checker(wrong_count(argc - 1, checker_argument_count - 1));
+    usage_error(checker_usage, wrong_count(argc - 1, checker_argument_count - 1));
   take_path_prefix(path_prefix, argv[1]);
   take_name_pattern(name_pattern, argv[2], checker_pattern_max);
 

@@ -21,8 +21,18 @@ char path_prefix[path_prefix_size];
 char name_pattern[cleaner_pattern_max + 1];
 char command_buffer[cleaner_command_size];
 
+const ToolUsage cleaner_usage = {
+    cleaner_program_word,
+    "pathspec filename maxdays",
+    "          NOTES    * pathspec 100 characters maximum\n"
+    "                   * filename 12 characters maximum; wildcards permissible\n"
+    "                   * maxdays 32767 days maximum\n"
+    "                   * may be used with HPFS or FAT directories\n\n",
+    &cleaner_help,
+};
+
 [[noreturn]] void refuse(const char* reason) {
-  usage_cleaner(cleaner_program_word, reason);
+  usage_error(cleaner_usage, reason);
 }
 
 // The first character of text that is one of set's; text holds one.
@@ -111,7 +121,7 @@ int32_t read_clock() {
 
 int main(int argc, char** argv) {
   con_start(cleaner_program_word);
-  answer_help_or_version_cleaner(argc, argv, cleaner_program_word, cleaner_help);
+  answer_help_or_version(argc, argv, cleaner_usage);
   const CleanerOptions options = take_options(&argc, &argv);
   if (argc != cleaner_argument_count) refuse(wrong_count(argc - 1, cleaner_argument_count - 1));
   refuse_unless_it_names_what_it_cleans(argv[1], argv[2]);
