@@ -14,7 +14,10 @@ namespace {
 
 constexpr int checker_argument_count = 3;  // program, pathspec, filename
 constexpr char checker_program[] = "datechk2";
+constexpr int checker_pattern_max = 30;    // characters taken from filename
+static_assert(checker_pattern_max <= name_pattern_max, "a pattern the listing step takes");
 constexpr int checker_command_size = command_buffer_size(checker_pattern_max);
+static_assert(checker_command_size == 156, "checker command buffer");
 
 char path_prefix[path_prefix_size];
 char name_pattern[checker_pattern_max + 1];

@@ -16,7 +16,7 @@ int32_t entries_handed_on = 0;   // by the last read of the listing file
 // The lines on standard error that hold a full path or the path prefix, and the platform's
 // words (cut to fit): "cannot hold the directory PREFIX: WORDS", and those of
 // tell_entry_failure.
-constexpr int path_line_size = 32 + path_prefix_size + checker_pattern_max + 96;
+constexpr int path_line_size = 32 + path_prefix_size + name_pattern_max + 96;
 char hold_failure[path_line_size];
 
 // "DIR /b " + file specification + " > " + listing name. A file specification with a blank

@@ -209,8 +209,8 @@ CtrlZRule platform_ctrl_z_rule() { return served.rule; }
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   take_input(data, size);
   handed_on.clear();
-  // Exactly the cleaner's size, on the heap, so that a write past it is caught.
-  constexpr int buffer_size = command_buffer_size(cleaner_pattern_max);
+  // Exactly the size that the pattern asks for, on the heap, so that a write past it is caught.
+  constexpr int buffer_size = command_buffer_size(sizeof name_pattern - 1);
   std::unique_ptr<char[]> command_buffer(new char[buffer_size]);
   const Listing listing = {"fuzz", path_prefix, name_pattern, listing_name, command_buffer.get(),
                            record_failure, record_entry};

@@ -15,7 +15,10 @@
 namespace {
 
 constexpr int cleaner_argument_count = 4;  // program, pathspec, filename, maxdays
+constexpr int cleaner_pattern_max = 12;    // the longest filename taken
+static_assert(cleaner_pattern_max <= name_pattern_max, "a pattern the listing step takes");
 constexpr int cleaner_command_size = command_buffer_size(cleaner_pattern_max);
+static_assert(cleaner_command_size == 138, "cleaner command buffer");
 
 char path_prefix[path_prefix_size];
 char name_pattern[cleaner_pattern_max + 1];

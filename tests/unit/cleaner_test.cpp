@@ -41,7 +41,7 @@ TEST(MaxDays, Readings) {
   EXPECT_FALSE(convert_maxdays("\r9", dos_blanks, &days));
 }
 
-char command_buffer[command_buffer_size(cleaner_pattern_max)];
+char command_buffer[command_buffer_size(1)];   // sized for the pattern "*"
 
 const Listing listing = {"purgeold2", "D\\", "*", "__OLDWRK.DOC", command_buffer,
                          print_cleaner_failure, clean_entry};

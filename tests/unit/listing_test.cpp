@@ -25,7 +25,7 @@ std::vector<std::string> failures;
 void record_entry(const Listing&, const char* name, bool cut) { entries.push_back({name, cut}); }
 void record_failure(const Listing&, const char* command) { failures.push_back(command); }
 
-char command_buffer[command_buffer_size(checker_pattern_max)];
+char command_buffer[command_buffer_size(name_pattern_max)];
 
 bool run(const char* prefix, const char* pattern) {
   entries.clear();
@@ -56,7 +56,7 @@ TEST_F(ListingTest, QuotesAFileSpecificationWithBlanks) {
 TEST_F(ListingTest, LongestCommandFitsTheBuffer) {
   char prefix[path_prefix_size];
   take_path_prefix(prefix, std::string(120, 'p').c_str());
-  const std::string pattern(checker_pattern_max, ' ');
+  const std::string pattern(name_pattern_max, ' ');
   run(prefix, pattern.c_str());
   ASSERT_EQ(fake().commands_run.size(), 1u);
   EXPECT_EQ(fake().commands_run[0].size(), sizeof command_buffer - 1);
@@ -183,6 +183,7 @@ TEST(Intake, PathPrefixAndPatternCuts) {
     take_path_prefix(prefix, c.pathspec.c_str());
     EXPECT_EQ(prefix, c.prefix) << c.pathspec;
   }
+  constexpr int checker_pattern_max = name_pattern_max, cleaner_pattern_max = 12;
   char checker[checker_pattern_max + 1], cleaner[cleaner_pattern_max + 1];
   take_name_pattern(checker, std::string(31, 'n').c_str(), checker_pattern_max);
   take_name_pattern(cleaner, "ABCDEFGHI.TXT", cleaner_pattern_max);
