@@ -5,8 +5,8 @@
 #include "intake.h"
 #include "buffer_limits.h"
 #include "listing.h"
-#include "checker_platform.h"
 #include "platform.h"
+#include "platform_key_version.h"
 #include "report.h"
 #include "text.h"
 
