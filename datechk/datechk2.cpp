@@ -56,6 +56,20 @@ const ToolUsage checker_usage = {
     &checker_help,
 };
 
+// The listing step over the arguments taken, with the checker's failure message and
+// per-entry step.
+constexpr Listing checker_listing() {
+  Listing listing = {};
+  listing.program_name = checker_program;
+  listing.path_prefix = path_prefix;
+  listing.name_pattern = name_pattern;
+  listing.listing_name = "__LSTWRK.DOC";
+  listing.command_buffer = command_buffer;
+  listing.print_failure = print_checker_failure;
+  listing.per_entry = check_entry;
+  return listing;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,9 +83,7 @@ int main(int argc, char** argv) {
   take_path_prefix(path_prefix, argv[1]);
   take_name_pattern(name_pattern, argv[2], checker_pattern_max);
 
-  const Listing listing = {checker_program, path_prefix, name_pattern, "__LSTWRK.DOC",
-                           command_buffer, print_checker_failure, check_entry};
-  const bool listed = run_listing(listing);
+  const bool listed = run_listing(checker_listing());
   print_verdict();
   print_system_line(version_major, version_minor);
   if (version_failure[0] != '\0') con_error_line(checker_program, version_failure);

@@ -6,6 +6,8 @@
 // The exit status of a run whose listing failed; 0 is every other run's but a usage error's.
 constexpr int listing_failed_status = 1;
 
+// A tool sets each field by its name (a Listing zeroed, then assigned), so that no two of
+// its texts can change places unseen.
 struct Listing {
   const char* program_name;     // names the tool in the line that says why a listing failed
   const char* path_prefix;

@@ -212,8 +212,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Exactly the size that the pattern asks for, on the heap, so that a write past it is caught.
   constexpr int buffer_size = command_buffer_size(sizeof name_pattern - 1);
   std::unique_ptr<char[]> command_buffer(new char[buffer_size]);
-  const Listing listing = {"fuzz", path_prefix, name_pattern, listing_name, command_buffer.get(),
-                           record_failure, record_entry};
+  Listing listing = {};
+  listing.program_name = "fuzz";
+  listing.path_prefix = path_prefix;
+  listing.name_pattern = name_pattern;
+  listing.listing_name = listing_name;
+  listing.command_buffer = command_buffer.get();
+  listing.print_failure = record_failure;
+  listing.per_entry = record_entry;
   const bool listed = run_listing(listing);
 
   if (served.commands != 1 || served.deletions != 1) fail("one command, one deletion");

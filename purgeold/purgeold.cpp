@@ -120,6 +120,20 @@ int32_t read_clock() {
   return now;
 }
 
+// The listing step over the arguments taken, with the cleaner's failure message and
+// per-entry step.
+constexpr Listing cleaner_listing() {
+  Listing listing = {};
+  listing.program_name = cleaner_program_word;
+  listing.path_prefix = path_prefix;
+  listing.name_pattern = name_pattern;
+  listing.listing_name = "__OLDWRK.DOC";
+  listing.command_buffer = command_buffer;
+  listing.print_failure = print_cleaner_failure;
+  listing.per_entry = clean_listed_entry;
+  return listing;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,8 +149,7 @@ int main(int argc, char** argv) {
   cleaner_preview = options.dry_run || preview_requested();
   cleaner_verbose = options.verbose;
 
-  const Listing listing = {cleaner_program_word, path_prefix, name_pattern, "__OLDWRK.DOC",
-                           command_buffer, print_cleaner_failure, clean_listed_entry};
+  const Listing listing = cleaner_listing();
   const bool listed = run_listing(listing);
   report_deletions(listing, true);
   print_summary();

@@ -43,8 +43,19 @@ TEST(MaxDays, Readings) {
 
 char command_buffer[command_buffer_size(1)];   // sized for the pattern "*"
 
-const Listing listing = {"purgeold2", "D\\", "*", "__OLDWRK.DOC", command_buffer,
-                         print_cleaner_failure, clean_entry};
+constexpr Listing cleaner_listing() {
+  Listing listing = {};
+  listing.program_name = "purgeold2";
+  listing.path_prefix = "D\\";
+  listing.name_pattern = "*";
+  listing.listing_name = "__OLDWRK.DOC";
+  listing.command_buffer = command_buffer;
+  listing.print_failure = print_cleaner_failure;
+  listing.per_entry = clean_entry;
+  return listing;
+}
+
+const Listing listing = cleaner_listing();
 
 class PassTest : public ::testing::Test {
  protected:

@@ -30,8 +30,14 @@ char command_buffer[command_buffer_size(name_pattern_max)];
 bool run(const char* prefix, const char* pattern) {
   entries.clear();
   failures.clear();
-  const Listing listing = {"datechk2", prefix, pattern, "__LSTWRK.DOC", command_buffer,
-                           record_failure, record_entry};
+  Listing listing = {};
+  listing.program_name = "datechk2";
+  listing.path_prefix = prefix;
+  listing.name_pattern = pattern;
+  listing.listing_name = "__LSTWRK.DOC";
+  listing.command_buffer = command_buffer;
+  listing.print_failure = record_failure;
+  listing.per_entry = record_entry;
   return run_listing(listing);
 }
 
