@@ -10,6 +10,9 @@
 namespace {
 
 LineReader listing_reader;
+// Each piece of a line read: a buffer of its own, so that reading the listing leaves the
+// command where the failure message of a read that failed midway shows it.
+char listing_line[read_limit];
 char entry_name[entry_name_size];
 int32_t entries_handed_on = 0;   // by the last read of the listing file
 
@@ -80,13 +83,12 @@ bool read_listing_file(const Listing& listing) {
   int handle;
   if (platform_open_read(listing.listing_name, &handle) != 0) return false;
   reader_start(&listing_reader, handle, platform_ctrl_z_rule());
-  char* line = listing.command_buffer;
   bool continues_line = false;  // the last piece did not reach its line end
-  while (reader_get_line(&listing_reader, line, read_limit)) {
+  while (reader_get_line(&listing_reader, listing_line, read_limit)) {
     // A last line without its line end is not handed on.
     if (reader_at_eof(&listing_reader)) break;
     bool name_cut;
-    const bool ended = take_entry_name(line, reader_stored(&listing_reader), &name_cut);
+    const bool ended = take_entry_name(listing_line, reader_stored(&listing_reader), &name_cut);
     name_cut = name_cut || continues_line;
     continues_line = !ended;
     listing.per_entry(listing, entry_name, name_cut);

@@ -13,8 +13,8 @@ struct Listing {
   const char* path_prefix;
   const char* name_pattern;
   const char* listing_name;     // the listing file, in the current directory
-  // The listing command, then each line read, then each full path: command_buffer_size
-  // of the tool's pattern limit (buffer_limits.h) holds the longest of them.
+  // The listing command, then each full path: command_buffer_size of the tool's pattern
+  // limit (buffer_limits.h) holds the longer of them. The lines read go elsewhere.
   char* command_buffer;
   // Prints the tool's failure message; command is the composed listing command.
   void (*print_failure)(const Listing& listing, const char* command);

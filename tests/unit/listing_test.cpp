@@ -157,7 +157,8 @@ TEST_F(ListingTest, ReadLoopTurnsListingBytesIntoEntryNames) {
 }
 
 // What was read before stays handed on; the rest of the listing is lost, and that is no
-// end of the directory: the step failed, with the platform's reason.
+// end of the directory: the step failed, with the platform's reason. The failure message
+// shows the command, not the piece of a line read last.
 TEST_F(ListingTest, FailingReadIsAFailedListing) {
   fake().listing_bytes = "A.DOC\r\nB.DOC\r\nC.DOC\r\n";
   fake().read_chunk = 1;
@@ -165,7 +166,7 @@ TEST_F(ListingTest, FailingReadIsAFailedListing) {
   fake().failure_reason = "cannot read __LSTWRK.DOC: Input/output error";
   run("d\\", "*");
   EXPECT_EQ(entries, (std::vector<Entry>{{"A.DOC", false}}));
-  EXPECT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures, std::vector<std::string>{"DIR /b d\\* > __LSTWRK.DOC"});
   EXPECT_EQ(fake().error_output, "datechk2: cannot read __LSTWRK.DOC: Input/output error\n");
   EXPECT_TRUE(fake().listing_closed);
   EXPECT_EQ(fake().deleted, std::vector<std::string>{"__LSTWRK.DOC"});
