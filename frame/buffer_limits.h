@@ -18,8 +18,5 @@ constexpr int command_buffer_size(int pattern_max) {
 }
 
 static_assert(command_buffer_size(name_pattern_max) == 156, "the longest listing command");
-// The shortest command buffer, for an empty pattern, holds a full path, which the listing
-// step forms in it.
-static_assert(command_buffer_size(0) >= path_prefix_size + entry_name_max, "a full path fits");
 
 #endif

@@ -10,10 +10,11 @@
 namespace {
 
 LineReader listing_reader;
-// Each piece of a line read: a buffer of its own, so that reading the listing leaves the
-// command where the failure message of a read that failed midway shows it.
+// Each piece of a line read, and each full path, in buffers of their own: the command stays
+// where the failure message of a read that failed midway shows it.
 char listing_line[read_limit];
 char entry_name[entry_name_size];
+char full_path[path_prefix_size + entry_name_max];
 int32_t entries_handed_on = 0;   // by the last read of the listing file
 
 // The lines on standard error that hold a full path or the path prefix, and the platform's
@@ -135,11 +136,10 @@ bool run_listing(const Listing& listing) {
 }
 
 const char* form_full_path(const Listing& listing, const char* name) {
-  char* path = listing.command_buffer;
-  path[0] = '\0';
-  text_append(path, listing.path_prefix);
-  text_append(path, name);
-  return path;
+  full_path[0] = '\0';
+  text_append(full_path, listing.path_prefix);
+  text_append(full_path, name);
+  return full_path;
 }
 
 void tell_entry_failure(const Listing& listing, const char* what, const char* failed_entry) {

@@ -13,8 +13,8 @@ struct Listing {
   const char* path_prefix;
   const char* name_pattern;
   const char* listing_name;     // the listing file, in the current directory
-  // The listing command, then each full path: command_buffer_size of the tool's pattern
-  // limit (buffer_limits.h) holds the longer of them. The lines read go elsewhere.
+  // The listing command: command_buffer_size of the tool's pattern limit (buffer_limits.h)
+  // holds it.
   char* command_buffer;
   // Prints the tool's failure message; command is the composed listing command.
   void (*print_failure)(const Listing& listing, const char* command);
@@ -30,7 +30,8 @@ struct Listing {
 // that says why.
 bool run_listing(const Listing& listing);
 
-// Forms path prefix + entry name in the command buffer and returns it.
+// Forms path prefix + entry name in a buffer of the frame's and returns it; the next call
+// writes over it.
 const char* form_full_path(const Listing& listing, const char* entry_name);
 
 // What could not be done with an entry, right after the platform call that failed: the

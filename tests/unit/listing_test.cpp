@@ -22,7 +22,12 @@ struct Entry {
 std::vector<Entry> entries;
 std::vector<std::string> failures;
 
-void record_entry(const Listing&, const char* name, bool cut) { entries.push_back({name, cut}); }
+// Forms the entry's full path, as a tool's per-entry step does, so that a test sees what
+// that leaves of the command.
+void record_entry(const Listing& listing, const char* name, bool cut) {
+  entries.push_back({name, cut});
+  form_full_path(listing, name);
+}
 void record_failure(const Listing&, const char* command) { failures.push_back(command); }
 
 char command_buffer[command_buffer_size(name_pattern_max)];
@@ -158,7 +163,7 @@ TEST_F(ListingTest, ReadLoopTurnsListingBytesIntoEntryNames) {
 
 // What was read before stays handed on; the rest of the listing is lost, and that is no
 // end of the directory: the step failed, with the platform's reason. The failure message
-// shows the command, not the piece of a line read last.
+// shows the command, not the piece of a line or the full path formed last.
 TEST_F(ListingTest, FailingReadIsAFailedListing) {
   fake().listing_bytes = "A.DOC\r\nB.DOC\r\nC.DOC\r\n";
   fake().read_chunk = 1;
