@@ -63,19 +63,19 @@ constexpr RefusedReason spell_refused_reason() {
 
 constexpr RefusedReason refused_command = spell_refused_reason();
 
-bool passes_screen(const Listing& listing) {
-  return !text_has_any(listing.path_prefix, screened_marks) &&
-         !text_has_any(listing.name_pattern, screened_marks);
+bool spec_holds_screened_mark(const Listing& listing) {
+  return text_has_any(listing.path_prefix, screened_marks) ||
+         text_has_any(listing.name_pattern, screened_marks);
 }
 
 // The entry name is the first entry_name_max characters of the piece read, cut at its line end.
-// A NUL byte in the line ends the name early, so such a name is cut too: it would name
-// another file than the line does. Returns whether the piece ended its line.
-bool take_entry_name(const char* piece, int piece_length, bool* name_cut) {
+// A NUL byte in the line ends the name early, so such a name is untrusted too: it would
+// name another file than the line does. Returns whether the piece ended its line.
+bool take_entry_name(const char* piece, int piece_length, bool* name_untrusted) {
   const bool ended = piece_length > 0 && piece[piece_length - 1] == '\n';
   const int length = ended ? piece_length - 1 : piece_length;
   const int copied = text_copy_cut(entry_name, piece, length < entry_name_max ? length : entry_name_max);
-  *name_cut = length > entry_name_max || copied < length;
+  *name_untrusted = length > entry_name_max || copied < length;
   return ended;
 }
 
@@ -88,11 +88,11 @@ bool read_listing_file(const Listing& listing) {
   while (reader_get_line(&listing_reader, listing_line, read_limit)) {
     // A last line without its line end is not handed on.
     if (reader_at_eof(&listing_reader)) break;
-    bool name_cut;
-    const bool ended = take_entry_name(listing_line, reader_stored(&listing_reader), &name_cut);
-    name_cut = name_cut || continues_line;
+    bool name_untrusted;
+    const bool ended = take_entry_name(listing_line, reader_stored(&listing_reader), &name_untrusted);
+    name_untrusted = name_untrusted || continues_line;
     continues_line = !ended;
-    listing.per_entry(listing, entry_name, name_cut);
+    listing.per_entry(listing, entry_name, name_untrusted);
     ++entries_handed_on;
   }
   platform_close(handle);
@@ -101,7 +101,7 @@ bool read_listing_file(const Listing& listing) {
 
 // Why the step failed, or nullptr when it listed.
 const char* list_entries(const Listing& listing) {
-  if (!passes_screen(listing)) return refused_command.text;
+  if (spec_holds_screened_mark(listing)) return refused_command.text;
   if (platform_run_listing_command(listing.command_buffer) == 0 && read_listing_file(listing))
     return nullptr;
   const char* reason = platform_failure_reason();

@@ -18,10 +18,11 @@ struct Listing {
   char* command_buffer;
   // Prints the tool's failure message; command is the composed listing command.
   void (*print_failure)(const Listing& listing, const char* command);
-  // The tool's per-entry step, once per line in listing order. name_cut tells that the
-  // entry name is not a whole listing line (the line was longer than entry_name_max
-  // characters, or this is a later piece of a line longer than a read).
-  void (*per_entry)(const Listing& listing, const char* entry_name, bool name_cut);
+  // The tool's per-entry step, once per line in listing order. name_untrusted tells that
+  // the entry name is not a whole listing line, so it may name another file than the line
+  // does (the line was longer than entry_name_max characters or held a NUL byte, or this
+  // is a later piece of a line longer than a read).
+  void (*per_entry)(const Listing& listing, const char* entry_name, bool name_untrusted);
 };
 
 // Runs the whole step, failure message and deletion of the listing file included. False

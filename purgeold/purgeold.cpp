@@ -49,7 +49,7 @@ char first_of(const char* text, const char* set) {
 // interpreter reads as holding a switch something else; a cut pattern matches other
 // names; a pattern with a path part lists another directory's names. The usage error names
 // the argument and why.
-void refuse_unless_it_names_what_it_cleans(const char* pathspec, const char* filename) {
+void refuse_cut_or_misread_arguments(const char* pathspec, const char* filename) {
   const int pathspec_length = text_length(pathspec);
   if (pathspec_length == 0) refuse("the pathspec is empty");
   if (pathspec_length > path_prefix_max) refuse(too_long("the pathspec", pathspec, path_prefix_max));
@@ -104,10 +104,11 @@ bool preview_requested() {
   return value[0] != '\0' && !text_equal(value, "0");
 }
 
-// A name is taken only whole, and only when the build's interpreter lists it for the name
+// A name is trusted only whole, and only when the build's interpreter lists it for the name
 // pattern: any other is no name of this run's listing.
-void clean_listed_entry(const Listing& listing, const char* entry_name, bool name_cut) {
-  clean_entry(listing, entry_name, name_cut || !pattern_lists_name(listing.name_pattern, entry_name));
+void clean_listed_entry(const Listing& listing, const char* entry_name, bool name_untrusted) {
+  clean_entry(listing, entry_name,
+              name_untrusted || !pattern_lists_name(listing.name_pattern, entry_name));
 }
 
 // The clock read once: one that cannot be read deletes nothing, and says so.
@@ -141,7 +142,7 @@ int main(int argc, char** argv) {
   answer_help_or_version(argc, argv, cleaner_usage);
   const CleanerOptions options = take_options(&argc, &argv);
   if (argc != cleaner_argument_count) refuse(wrong_count(argc - 1, cleaner_argument_count - 1));
-  refuse_unless_it_names_what_it_cleans(argv[1], argv[2]);
+  refuse_cut_or_misread_arguments(argv[1], argv[2]);
   take_path_prefix(path_prefix, argv[1]);
   take_name_pattern(name_pattern, argv[2], cleaner_pattern_max);
   const int32_t maxdays = take_maxdays(argv[3]);
