@@ -65,8 +65,7 @@ constexpr Listing checker_listing() {
   listing.name_pattern = name_pattern;
   listing.listing_name = "__LSTWRK.DOC";
   listing.command_buffer = command_buffer;
-  listing.print_failure = print_checker_failure;
-  listing.per_entry = check_entry;
+  listing.steps = {print_checker_failure, check_entry};
   return listing;
 }
 

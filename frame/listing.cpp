@@ -92,7 +92,7 @@ bool read_listing_file(const Listing& listing) {
     const bool ended = take_entry_name(listing_line, reader_stored(&listing_reader), &name_untrusted);
     name_untrusted = name_untrusted || continues_line;
     continues_line = !ended;
-    listing.per_entry(listing, entry_name, name_untrusted);
+    listing.steps.per_entry(listing, entry_name, name_untrusted);
     ++entries_handed_on;
   }
   platform_close(handle);
@@ -122,7 +122,7 @@ bool run_listing(const Listing& listing) {
   platform_guard_listing_file(listing.listing_name, con_flush);
   const char* failure = list_entries(listing);
   if (failure != nullptr) {
-    listing.print_failure(listing, listing.command_buffer);
+    listing.steps.print_failure(listing, listing.command_buffer);
     con_error_line(listing.program_name, failure);
   } else if (hold_failure[0] != '\0' && entries_handed_on > 0) {
     con_error_line(listing.program_name, hold_failure);

@@ -6,6 +6,19 @@
 // The exit status of a run whose listing failed; 0 is every other run's but a usage error's.
 constexpr int listing_failed_status = 1;
 
+struct Listing;
+
+// The tool's two steps, given as a pair: their types differ, so they cannot change places.
+struct ListingSteps {
+  // Prints the tool's failure message; command is the composed listing command.
+  void (*print_failure)(const Listing& listing, const char* command);
+  // The tool's per-entry step, once per line in listing order. name_untrusted tells that
+  // the entry name is not a whole listing line, so it may name another file than the line
+  // does (the line was longer than entry_name_max characters or held a NUL byte, or this
+  // is a later piece of a line longer than a read).
+  void (*per_entry)(const Listing& listing, const char* entry_name, bool name_untrusted);
+};
+
 // A tool sets each field by its name (a Listing zeroed, then assigned), so that no two of
 // its texts can change places unseen.
 struct Listing {
@@ -16,13 +29,7 @@ struct Listing {
   // The listing command: command_buffer_size of the tool's pattern limit (buffer_limits.h)
   // holds it.
   char* command_buffer;
-  // Prints the tool's failure message; command is the composed listing command.
-  void (*print_failure)(const Listing& listing, const char* command);
-  // The tool's per-entry step, once per line in listing order. name_untrusted tells that
-  // the entry name is not a whole listing line, so it may name another file than the line
-  // does (the line was longer than entry_name_max characters or held a NUL byte, or this
-  // is a later piece of a line longer than a read).
-  void (*per_entry)(const Listing& listing, const char* entry_name, bool name_untrusted);
+  ListingSteps steps;
 };
 
 // Runs the whole step, failure message and deletion of the listing file included. False

@@ -218,8 +218,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   listing.name_pattern = name_pattern;
   listing.listing_name = listing_name;
   listing.command_buffer = command_buffer.get();
-  listing.print_failure = record_failure;
-  listing.per_entry = record_entry;
+  listing.steps = {record_failure, record_entry};
   const bool listed = run_listing(listing);
 
   if (served.commands != 1 || served.deletions != 1) fail("one command, one deletion");

@@ -130,8 +130,7 @@ constexpr Listing cleaner_listing() {
   listing.name_pattern = name_pattern;
   listing.listing_name = "__OLDWRK.DOC";
   listing.command_buffer = command_buffer;
-  listing.print_failure = print_cleaner_failure;
-  listing.per_entry = clean_listed_entry;
+  listing.steps = {print_cleaner_failure, clean_listed_entry};
   return listing;
 }
 

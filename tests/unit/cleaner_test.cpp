@@ -50,8 +50,7 @@ constexpr Listing cleaner_listing() {
   listing.name_pattern = "*";
   listing.listing_name = "__OLDWRK.DOC";
   listing.command_buffer = command_buffer;
-  listing.print_failure = print_cleaner_failure;
-  listing.per_entry = clean_entry;
+  listing.steps = {print_cleaner_failure, clean_entry};
   return listing;
 }
 

@@ -41,8 +41,7 @@ bool run(const char* prefix, const char* pattern) {
   listing.name_pattern = pattern;
   listing.listing_name = "__LSTWRK.DOC";
   listing.command_buffer = command_buffer;
-  listing.print_failure = record_failure;
-  listing.per_entry = record_entry;
+  listing.steps = {record_failure, record_entry};
   return run_listing(listing);
 }
 
