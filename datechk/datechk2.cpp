@@ -5,8 +5,8 @@
 #include "intake.h"
 #include "buffer_limits.h"
 #include "listing.h"
-#include "checker_platform.h"
 #include "platform.h"
+#include "platform_key_version.h"
 #include "report.h"
 #include "text.h"
 
@@ -14,7 +14,10 @@ namespace {
 
 constexpr int checker_argument_count = 3;  // program, pathspec, filename
 constexpr char checker_program[] = "datechk2";
+constexpr int checker_pattern_max = 30;    // characters taken from filename
+static_assert(checker_pattern_max <= name_pattern_max, "a pattern the listing step takes");
 constexpr int checker_command_size = command_buffer_size(checker_pattern_max);
+static_assert(checker_command_size == 156, "checker command buffer");
 
 char path_prefix[path_prefix_size];
 char name_pattern[checker_pattern_max + 1];
@@ -43,6 +46,29 @@ const HelpText checker_help = {
     "Manual page: man datechk2\n",
 };
 
+const ToolUsage checker_usage = {
+    checker_program,
+    "pathspec filename",
+    "          NOTES    * pathspec 100 characters maximum\n"
+    "                   * filename 30 characters maximum; wildcards permissible\n"
+    "                   * may be used with HPFS or FAT directories\n\n"
+    "Test for file date discrepancies.\n\n",
+    &checker_help,
+};
+
+// The listing step over the arguments taken, with the checker's failure message and
+// per-entry step.
+constexpr Listing checker_listing() {
+  Listing listing = {};
+  listing.program_name = checker_program;
+  listing.path_prefix = path_prefix;
+  listing.name_pattern = name_pattern;
+  listing.listing_name = "__LSTWRK.DOC";
+  listing.command_buffer = command_buffer;
+  listing.steps = {print_checker_failure, check_entry};
+  return listing;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,15 +76,13 @@ int main(int argc, char** argv) {
   uint8_t version_major, version_minor;
   if (platform_query_version(&version_major, &version_minor) != 0)
     text_copy_cut(version_failure, platform_failure_reason(), version_failure_size - 1);
-  answer_help_or_version_checker(argc, argv, checker_help);
+  answer_help_or_version(argc, argv, checker_usage);
   if (argc != checker_argument_count)
-    usage_checker(wrong_count(argc - 1, checker_argument_count - 1));
+    usage_error(checker_usage, wrong_count(argc - 1, checker_argument_count - 1));
   take_path_prefix(path_prefix, argv[1]);
   take_name_pattern(name_pattern, argv[2], checker_pattern_max);
 
-  const Listing listing = {checker_program, path_prefix, name_pattern, "__LSTWRK.DOC",
-                           command_buffer, print_checker_failure, check_entry};
-  const bool listed = run_listing(listing);
+  const bool listed = run_listing(checker_listing());
   print_verdict();
   print_system_line(version_major, version_minor);
   if (version_failure[0] != '\0') con_error_line(checker_program, version_failure);

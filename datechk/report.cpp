@@ -1,9 +1,9 @@
 #include "report.h"
 
 #include "console.h"
-#include "checker_platform.h"
 #include "localtime.h"
 #include "platform.h"
+#include "platform_key_version.h"
 
 namespace {
 

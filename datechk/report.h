@@ -15,7 +15,7 @@ bool format_date_text(int32_t calendar_seconds, char* text);
 // All three stamps differ pairwise.
 bool stamps_all_differ(const StampTriple& stamps);
 
-void check_entry(const Listing& listing, const char* entry_name, bool name_cut);
+void check_entry(const Listing& listing, const char* entry_name, bool name_untrusted);
 void print_checker_failure(const Listing& listing, const char* command);
 void print_verdict();
 void print_system_line(uint8_t major, uint8_t minor);

@@ -13,27 +13,12 @@ const char credit_lines[] =
     "               free to use, copy and pass on\n"
     "               no warranty of any kind\n";
 
-const char checker_word[] = "datechk2";
 constexpr int answered_status = 0;
 
-void print_checker_banner() {
+void print_banner(const ToolUsage& usage) {
   con_printf("\n\nUsage ERROR!\n");
-  con_printf_own("type      %s pathspec filename\n\n", checker_word);
-  con_printf("          NOTES    * pathspec 100 characters maximum\n");
-  con_printf("                   * filename 30 characters maximum; wildcards permissible\n");
-  con_printf("                   * may be used with HPFS or FAT directories\n\n");
-  con_printf("Test for file date discrepancies.\n\n");
-  con_printf_own("%s", credit_lines);
-}
-
-void print_cleaner_banner(const char* program_word) {
-  con_printf("\n\nUsage ERROR!\n");
-  con_printf_own("type      %s pathspec filename maxdays\n\n", program_word);
-  con_printf("          NOTES    * pathspec 100 characters maximum\n");
-  con_printf("                   * filename 12 characters maximum; wildcards permissible\n");
-  con_printf("                   * maxdays 32767 days maximum\n");
-  con_printf("                   * may be used with HPFS or FAT directories\n\n");
-  con_printf_own("%s", credit_lines);
+  con_printf_own("type      %s %s\n\n", usage.program_word, usage.banner_arguments);
+  con_printf_own("%s%s", usage.banner_notes, credit_lines);
 }
 
 [[noreturn]] void end_in_usage_error(const char* program_word, const char* reason) {
@@ -86,27 +71,12 @@ void print_help(const char* program_word, const HelpText& help) {
   tool_exit(answered_status);
 }
 
-void answer_help_or_version(int argc, char** argv, const char* program_word,
-                            const HelpText& help) {
-  const Request request = request_of(argc, argv);
-  if (request == Request::version) print_version(program_word);
-  if (request == Request::none) return;
-  print_help(program_word, help);
-  tool_exit(answered_status);
-}
-
 }  // namespace
 
-void usage_checker(const char* reason_text) {
+void usage_error(const ToolUsage& usage, const char* reason_text) {
   beep(3);
-  print_checker_banner();
-  end_in_usage_error(checker_word, reason_text);
-}
-
-void usage_cleaner(const char* program_word, const char* reason_text) {
-  beep(3);
-  print_cleaner_banner(program_word);
-  end_in_usage_error(program_word, reason_text);
+  print_banner(usage);
+  end_in_usage_error(usage.program_word, reason_text);
 }
 
 const char* wrong_count(int given, int expected) {
@@ -139,11 +109,10 @@ const char* too_long(const char* what, const char* argument, int max) {
   return reason;
 }
 
-void answer_help_or_version_checker(int argc, char** argv, const HelpText& help) {
-  answer_help_or_version(argc, argv, checker_word, help);
-}
-
-void answer_help_or_version_cleaner(int argc, char** argv, const char* program_word,
-                                    const HelpText& help) {
-  answer_help_or_version(argc, argv, program_word, help);
+void answer_help_or_version(int argc, char** argv, const ToolUsage& usage) {
+  const Request request = request_of(argc, argv);
+  if (request == Request::version) print_version(usage.program_word);
+  if (request == Request::none) return;
+  print_help(usage.program_word, *usage.help);
+  tool_exit(answered_status);
 }

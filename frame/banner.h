@@ -1,14 +1,9 @@
-// The usage banners and the reasons of a usage error, and the answers to a request for help
-// or for the version.
+// The usage banner and the reasons of a usage error, and the answers to a request for help
+// or for the version, each with the texts that the tool hands over (ToolUsage).
 #ifndef FRAME_BANNER_H
 #define FRAME_BANNER_H
 
 constexpr int usage_exit_status = 8;
-
-// Three beeps and the tool's banner on standard output, then "PROGRAM: REASON" on standard
-// error (con_error_line); the run ends with usage_exit_status.
-[[noreturn]] void usage_checker(const char* reason);
-[[noreturn]] void usage_cleaner(const char* program_word, const char* reason);
 
 // The reasons, composed in one buffer that the next of them writes over. An argument
 // longer than shown_argument_max bytes is shown cut, ending in "...".
@@ -29,11 +24,22 @@ struct HelpText {
   const char* rest;        // after the option lines: environment, exit statuses, manual page
 };
 
+// What a tool says of its own use. The frame's usage banner is "Usage ERROR!", the line
+// "type      WORD ARGUMENTS", the tool's notes, and the lines that credit the suite.
+struct ToolUsage {
+  const char* program_word;      // the program's name: banner, help, version, standard error
+  const char* banner_arguments;  // after the word in the banner's "type" line
+  const char* banner_notes;      // the banner's lines between the "type" line and the credit
+  const HelpText* help;
+};
+
+// Three beeps and the tool's banner on standard output, then "PROGRAM: REASON" on standard
+// error (con_error_line); the run ends with usage_exit_status.
+[[noreturn]] void usage_error(const ToolUsage& usage, const char* reason);
+
 // When the only argument asks for help ("--help", and "/?" where a switch starts with
 // '/') or for the version ("--version"), prints the help or the line
 // "NAME (dirkeep) VERSION" and ends the run with status 0; otherwise returns.
-void answer_help_or_version_checker(int argc, char** argv, const HelpText& help);
-void answer_help_or_version_cleaner(int argc, char** argv, const char* program_word,
-                                    const HelpText& help);
+void answer_help_or_version(int argc, char** argv, const ToolUsage& usage);
 
 #endif

@@ -1,12 +1,12 @@
-// The fixed limits of the tools' buffers, named once.
+// The fixed limits of the frame's buffers, named once; a tool names its own pattern limit
+// and sizes its command buffer from it.
 #ifndef FRAME_BUFFER_LIMITS_H
 #define FRAME_BUFFER_LIMITS_H
 
 constexpr int path_prefix_max    = 100;                  // characters taken from pathspec
 constexpr int path_prefix_size   = path_prefix_max + 2;  // and a closing backslash, terminator
-constexpr int checker_pattern_max = 30;                  // filename limit of datechk2
-constexpr int cleaner_pattern_max = 12;                  // filename limit of the cleaners
-constexpr int listing_name_length = 12;                  // "__LSTWRK.DOC", "__OLDWRK.DOC"
+constexpr int name_pattern_max   = 30;                   // the longest the listing step takes
+constexpr int listing_name_length = 12;                  // an 8.3 name, in the current directory
 constexpr int read_limit         = 80;                   // one read: 79 characters, terminator
 constexpr int entry_name_max     = 12;                   // an 8.3 name
 constexpr int entry_name_size    = entry_name_max + 1;
@@ -17,10 +17,6 @@ constexpr int command_buffer_size(int pattern_max) {
   return 7 + (path_prefix_max + 1) + pattern_max + 2 + 3 + listing_name_length + 1;
 }
 
-static_assert(command_buffer_size(checker_pattern_max) == 156, "checker command buffer");
-static_assert(command_buffer_size(cleaner_pattern_max) == 138, "cleaner command buffer");
-static_assert(command_buffer_size(cleaner_pattern_max) >= read_limit, "a line read fits");
-static_assert(command_buffer_size(cleaner_pattern_max) >= path_prefix_size + entry_name_max,
-              "a full path fits");
+static_assert(command_buffer_size(name_pattern_max) == 156, "the longest listing command");
 
 #endif

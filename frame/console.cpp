@@ -8,7 +8,8 @@
 
 namespace {
 
-// A checker page (four entries and the pause line, some 650 bytes) goes out in one write.
+// A page of a paged report (four entries and the pause line, some 650 bytes) goes out in
+// one write.
 constexpr unsigned console_buffer_size = 1024;
 char console_buffer[console_buffer_size];
 // A signal's handler may write the buffer out (con_flush) at any moment: the count is

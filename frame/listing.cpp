@@ -10,13 +10,17 @@
 namespace {
 
 LineReader listing_reader;
+// Each piece of a line read, and each full path, in buffers of their own: the command stays
+// where the failure message of a read that failed midway shows it.
+char listing_line[read_limit];
 char entry_name[entry_name_size];
+char full_path[path_prefix_size + entry_name_max];
 int32_t entries_handed_on = 0;   // by the last read of the listing file
 
 // The lines on standard error that hold a full path or the path prefix, and the platform's
 // words (cut to fit): "cannot hold the directory PREFIX: WORDS", and those of
 // tell_entry_failure.
-constexpr int path_line_size = 32 + path_prefix_size + checker_pattern_max + 96;
+constexpr int path_line_size = 32 + path_prefix_size + name_pattern_max + 96;
 char hold_failure[path_line_size];
 
 // "DIR /b " + file specification + " > " + listing name. A file specification with a blank
@@ -59,19 +63,19 @@ constexpr RefusedReason spell_refused_reason() {
 
 constexpr RefusedReason refused_command = spell_refused_reason();
 
-bool passes_screen(const Listing& listing) {
-  return !text_has_any(listing.path_prefix, screened_marks) &&
-         !text_has_any(listing.name_pattern, screened_marks);
+bool spec_holds_screened_mark(const Listing& listing) {
+  return text_has_any(listing.path_prefix, screened_marks) ||
+         text_has_any(listing.name_pattern, screened_marks);
 }
 
 // The entry name is the first entry_name_max characters of the piece read, cut at its line end.
-// A NUL byte in the line ends the name early, so such a name is cut too: it would name
-// another file than the line does. Returns whether the piece ended its line.
-bool take_entry_name(const char* piece, int piece_length, bool* name_cut) {
+// A NUL byte in the line ends the name early, so such a name is untrusted too: it would
+// name another file than the line does. Returns whether the piece ended its line.
+bool take_entry_name(const char* piece, int piece_length, bool* name_untrusted) {
   const bool ended = piece_length > 0 && piece[piece_length - 1] == '\n';
   const int length = ended ? piece_length - 1 : piece_length;
   const int copied = text_copy_cut(entry_name, piece, length < entry_name_max ? length : entry_name_max);
-  *name_cut = length > entry_name_max || copied < length;
+  *name_untrusted = length > entry_name_max || copied < length;
   return ended;
 }
 
@@ -80,16 +84,15 @@ bool read_listing_file(const Listing& listing) {
   int handle;
   if (platform_open_read(listing.listing_name, &handle) != 0) return false;
   reader_start(&listing_reader, handle, platform_ctrl_z_rule());
-  char* line = listing.command_buffer;
   bool continues_line = false;  // the last piece did not reach its line end
-  while (reader_get_line(&listing_reader, line, read_limit)) {
+  while (reader_get_line(&listing_reader, listing_line, read_limit)) {
     // A last line without its line end is not handed on.
     if (reader_at_eof(&listing_reader)) break;
-    bool name_cut;
-    const bool ended = take_entry_name(line, reader_stored(&listing_reader), &name_cut);
-    name_cut = name_cut || continues_line;
+    bool name_untrusted;
+    const bool ended = take_entry_name(listing_line, reader_stored(&listing_reader), &name_untrusted);
+    name_untrusted = name_untrusted || continues_line;
     continues_line = !ended;
-    listing.per_entry(listing, entry_name, name_cut);
+    listing.steps.per_entry(listing, entry_name, name_untrusted);
     ++entries_handed_on;
   }
   platform_close(handle);
@@ -98,7 +101,7 @@ bool read_listing_file(const Listing& listing) {
 
 // Why the step failed, or nullptr when it listed.
 const char* list_entries(const Listing& listing) {
-  if (!passes_screen(listing)) return refused_command.text;
+  if (spec_holds_screened_mark(listing)) return refused_command.text;
   if (platform_run_listing_command(listing.command_buffer) == 0 && read_listing_file(listing))
     return nullptr;
   const char* reason = platform_failure_reason();
@@ -119,7 +122,7 @@ bool run_listing(const Listing& listing) {
   platform_guard_listing_file(listing.listing_name, con_flush);
   const char* failure = list_entries(listing);
   if (failure != nullptr) {
-    listing.print_failure(listing, listing.command_buffer);
+    listing.steps.print_failure(listing, listing.command_buffer);
     con_error_line(listing.program_name, failure);
   } else if (hold_failure[0] != '\0' && entries_handed_on > 0) {
     con_error_line(listing.program_name, hold_failure);
@@ -133,11 +136,10 @@ bool run_listing(const Listing& listing) {
 }
 
 const char* form_full_path(const Listing& listing, const char* name) {
-  char* path = listing.command_buffer;
-  path[0] = '\0';
-  text_append(path, listing.path_prefix);
-  text_append(path, name);
-  return path;
+  full_path[0] = '\0';
+  text_append(full_path, listing.path_prefix);
+  text_append(full_path, name);
+  return full_path;
 }
 
 void tell_entry_failure(const Listing& listing, const char* what, const char* failed_entry) {

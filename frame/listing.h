@@ -6,20 +6,30 @@
 // The exit status of a run whose listing failed; 0 is every other run's but a usage error's.
 constexpr int listing_failed_status = 1;
 
+struct Listing;
+
+// The tool's two steps, given as a pair: their types differ, so they cannot change places.
+struct ListingSteps {
+  // Prints the tool's failure message; command is the composed listing command.
+  void (*print_failure)(const Listing& listing, const char* command);
+  // The tool's per-entry step, once per line in listing order. name_untrusted tells that
+  // the entry name is not a whole listing line, so it may name another file than the line
+  // does (the line was longer than entry_name_max characters or held a NUL byte, or this
+  // is a later piece of a line longer than a read).
+  void (*per_entry)(const Listing& listing, const char* entry_name, bool name_untrusted);
+};
+
+// A tool sets each field by its name (a Listing zeroed, then assigned), so that no two of
+// its texts can change places unseen.
 struct Listing {
   const char* program_name;     // names the tool in the line that says why a listing failed
   const char* path_prefix;
   const char* name_pattern;
   const char* listing_name;     // the listing file, in the current directory
-  // The listing command, then each line read, then each full path: command_buffer_size
-  // of the tool's pattern limit (buffer_limits.h) holds the longest of them.
+  // The listing command: command_buffer_size of the tool's pattern limit (buffer_limits.h)
+  // holds it.
   char* command_buffer;
-  // Prints the tool's failure message; command is the composed listing command.
-  void (*print_failure)(const Listing& listing, const char* command);
-  // The tool's per-entry step, once per line in listing order. name_cut tells that the
-  // entry name is not a whole listing line (the line was longer than entry_name_max
-  // characters, or this is a later piece of a line longer than a read).
-  void (*per_entry)(const Listing& listing, const char* entry_name, bool name_cut);
+  ListingSteps steps;
 };
 
 // Runs the whole step, failure message and deletion of the listing file included. False
@@ -28,7 +38,8 @@ struct Listing {
 // that says why.
 bool run_listing(const Listing& listing);
 
-// Forms path prefix + entry name in the command buffer and returns it.
+// Forms path prefix + entry name in a buffer of the frame's and returns it; the next call
+// writes over it.
 const char* form_full_path(const Listing& listing, const char* entry_name);
 
 // What could not be done with an entry, right after the platform call that failed: the

@@ -1,7 +1,7 @@
 // Local time and calendar seconds under the build's time-zone rules: frame/os2/localtime.cpp
 // (the C library's zone), frame/dos/localtime.cpp (TZ in POSIX form). The stamps and the
-// clock are put on one scale by local_to_calendar, and the checker prints its stamps back
-// through calendar_to_local under the same zone.
+// clock are put on one scale by local_to_calendar, and a report prints stamps back through
+// calendar_to_local under the same zone.
 #ifndef FRAME_LOCALTIME_H
 #define FRAME_LOCALTIME_H
 
@@ -14,7 +14,7 @@
 int32_t local_to_calendar(const LocalTime& local);
 
 // Calendar seconds back to local time, with the weekday; false for no_calendar_seconds and
-// for a moment before 1970 there. Only the OS/2 variant, which builds the checker, has it.
+// for a moment before 1970 there. Only the OS/2 variant has it.
 bool calendar_to_local(int32_t calendar_seconds, LocalTime* local);
 
 // Whether a conversion failed since the last asking because the zone library could not make

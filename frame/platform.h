@@ -1,6 +1,7 @@
 // The raw operations that the frame needs from a platform. Each build links one
 // implementation of all of them: frame/os2 (over the OS/2 services) or frame/dos (over
-// INT 21h). The checker's own needs are in checker_platform.h.
+// INT 21h). A key read and the system's version, which the OS/2 variant alone provides, are
+// in platform_key_version.h.
 // Every routine returns 0 for success unless it says otherwise, and none prints.
 #ifndef FRAME_PLATFORM_H
 #define FRAME_PLATFORM_H

@@ -142,10 +142,10 @@ void print_entries(const char* title, const std::vector<Entry>& entries) {
   }
 }
 
-void record_entry(const Listing& listing, const char* entry_name, bool name_cut) {
+void record_entry(const Listing& listing, const char* entry_name, bool name_untrusted) {
   const size_t length = strlen(entry_name);
   if (length > entry_name_max) fail("entry name longer than 12 characters");
-  handed_on.push_back({std::string(entry_name, length), name_cut});
+  handed_on.push_back({std::string(entry_name, length), name_untrusted});
   const std::string expected_path = std::string(path_prefix) + entry_name;
   if (expected_path != form_full_path(listing, entry_name)) fail("full path");
 }
@@ -209,11 +209,16 @@ CtrlZRule platform_ctrl_z_rule() { return served.rule; }
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   take_input(data, size);
   handed_on.clear();
-  // Exactly the cleaner's size, on the heap, so that a write past it is caught.
-  constexpr int buffer_size = command_buffer_size(cleaner_pattern_max);
+  // Exactly the size that the pattern asks for, on the heap, so that a write past it is caught.
+  constexpr int buffer_size = command_buffer_size(sizeof name_pattern - 1);
   std::unique_ptr<char[]> command_buffer(new char[buffer_size]);
-  const Listing listing = {"fuzz", path_prefix, name_pattern, listing_name, command_buffer.get(),
-                           record_failure, record_entry};
+  Listing listing = {};
+  listing.program_name = "fuzz";
+  listing.path_prefix = path_prefix;
+  listing.name_pattern = name_pattern;
+  listing.listing_name = listing_name;
+  listing.command_buffer = command_buffer.get();
+  listing.steps = {record_failure, record_entry};
   const bool listed = run_listing(listing);
 
   if (served.commands != 1 || served.deletions != 1) fail("one command, one deletion");

@@ -38,14 +38,14 @@ void set_cutoff(int32_t maxdays, int32_t now_seconds) {
   cutoff_seconds = now_even - static_cast<int64_t>(maxdays) * seconds_per_day;
 }
 
-void clean_entry(const Listing& listing, const char* entry_name, bool name_not_taken) {
+void clean_entry(const Listing& listing, const char* entry_name, bool name_untrusted) {
   if (text_equal(entry_name, listing.listing_name)) return;
   if (entry_name[0] == '\0') return;
   ++cleaner_counts.requested;
-  // A name not taken names another file or none: it is never read, so never deleted.
+  // An untrusted name names another file or none: it is never read, so never deleted.
   StampTriple stamps;
   bool deletable;
-  const int read = name_not_taken ? stamps_absent
+  const int read = name_untrusted ? stamps_absent
                                   : platform_read_stamps(listing.path_prefix, entry_name, &stamps, &deletable);
   if (read != 0) {
     report_access_error(form_full_path(listing, entry_name));
@@ -63,10 +63,11 @@ void clean_entry(const Listing& listing, const char* entry_name, bool name_not_t
   if (platform_delete_entry(listing.path_prefix, entry_name) == 0) report_deletions(listing, false);
 }
 
-// A name is taken only whole, and only when the build's interpreter lists it for the name
+// A name is trusted only whole, and only when the build's interpreter lists it for the name
 // pattern: any other is no name of this run's listing.
-void clean_listed_entry(const Listing& listing, const char* entry_name, bool name_cut) {
-  clean_entry(listing, entry_name, name_cut || !pattern_lists_name(listing.name_pattern, entry_name));
+void clean_listed_entry(const Listing& listing, const char* entry_name, bool name_untrusted) {
+  clean_entry(listing, entry_name,
+              name_untrusted || !pattern_lists_name(listing.name_pattern, entry_name));
 }
 
 // The outcomes come in listing order; an entry that was gone already is neither.

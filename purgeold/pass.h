@@ -27,13 +27,14 @@ extern bool cleaner_verbose;
 // With now_seconds no_calendar_seconds (a clock that could not be read), nothing is old.
 void set_cutoff(int32_t maxdays, int32_t now_seconds);
 
-// name_not_taken: the name was cut, or is no name that the build's interpreter lists for
-// the pattern (settings.h): it is an access error, never read or deleted.
-void clean_entry(const Listing& listing, const char* entry_name, bool name_not_taken);
+// name_untrusted: the name is not a whole listing line, or is no name that the build's
+// interpreter lists for the pattern (settings.h): it is an access error, never read or
+// deleted.
+void clean_entry(const Listing& listing, const char* entry_name, bool name_untrusted);
 
-// The listing's step: an entry whose name was cut, or that the build's interpreter does not
-// list for the name pattern (settings.h), is not taken.
-void clean_listed_entry(const Listing& listing, const char* entry_name, bool name_cut);
+// The listing's step: an entry whose name is untrusted, or that the build's interpreter does
+// not list for the name pattern (settings.h), is not taken.
+void clean_listed_entry(const Listing& listing, const char* entry_name, bool name_untrusted);
 
 // Tells what became of the deletions made so far (wait: of every one), in listing order:
 // in a verbose run "Deleted \"PATH\"" for each one made; for each one that failed, a line

@@ -15,14 +15,27 @@
 namespace {
 
 constexpr int cleaner_argument_count = 4;  // program, pathspec, filename, maxdays
+constexpr int cleaner_pattern_max = 12;    // the longest filename taken
+static_assert(cleaner_pattern_max <= name_pattern_max, "a pattern the listing step takes");
 constexpr int cleaner_command_size = command_buffer_size(cleaner_pattern_max);
+static_assert(cleaner_command_size == 138, "cleaner command buffer");
 
 char path_prefix[path_prefix_size];
 char name_pattern[cleaner_pattern_max + 1];
 char command_buffer[cleaner_command_size];
 
+const ToolUsage cleaner_usage = {
+    cleaner_program_word,
+    "pathspec filename maxdays",
+    "          NOTES    * pathspec 100 characters maximum\n"
+    "                   * filename 12 characters maximum; wildcards permissible\n"
+    "                   * maxdays 32767 days maximum\n"
+    "                   * may be used with HPFS or FAT directories\n\n",
+    &cleaner_help,
+};
+
 [[noreturn]] void refuse(const char* reason) {
-  usage_cleaner(cleaner_program_word, reason);
+  usage_error(cleaner_usage, reason);
 }
 
 // The first character of text that is one of set's; text holds one.
@@ -36,7 +49,7 @@ char first_of(const char* text, const char* set) {
 // interpreter reads as holding a switch something else; a cut pattern matches other
 // names; a pattern with a path part lists another directory's names. The usage error names
 // the argument and why.
-void refuse_unless_it_names_what_it_cleans(const char* pathspec, const char* filename) {
+void refuse_cut_or_misread_arguments(const char* pathspec, const char* filename) {
   const int pathspec_length = text_length(pathspec);
   if (pathspec_length == 0) refuse("the pathspec is empty");
   if (pathspec_length > path_prefix_max) refuse(too_long("the pathspec", pathspec, path_prefix_max));
@@ -101,14 +114,27 @@ int32_t read_clock() {
   return now;
 }
 
+// The listing step over the arguments taken, with the cleaner's failure message and
+// per-entry step.
+constexpr Listing cleaner_listing() {
+  Listing listing = {};
+  listing.program_name = cleaner_program_word;
+  listing.path_prefix = path_prefix;
+  listing.name_pattern = name_pattern;
+  listing.listing_name = "__OLDWRK.DOC";
+  listing.command_buffer = command_buffer;
+  listing.steps = {print_cleaner_failure, clean_listed_entry};
+  return listing;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   con_start(cleaner_program_word);
-  answer_help_or_version_cleaner(argc, argv, cleaner_program_word, cleaner_help);
+  answer_help_or_version(argc, argv, cleaner_usage);
   const CleanerOptions options = take_options(&argc, &argv);
   if (argc != cleaner_argument_count) refuse(wrong_count(argc - 1, cleaner_argument_count - 1));
-  refuse_unless_it_names_what_it_cleans(argv[1], argv[2]);
+  refuse_cut_or_misread_arguments(argv[1], argv[2]);
   take_path_prefix(path_prefix, argv[1]);
   take_name_pattern(name_pattern, argv[2], cleaner_pattern_max);
   const int32_t maxdays = take_maxdays(argv[3]);
@@ -116,8 +142,7 @@ int main(int argc, char** argv) {
   cleaner_preview = options.dry_run || preview_requested();
   cleaner_verbose = options.verbose;
 
-  const Listing listing = {cleaner_program_word, path_prefix, name_pattern, "__OLDWRK.DOC",
-                           command_buffer, print_cleaner_failure, clean_listed_entry};
+  const Listing listing = cleaner_listing();
   const bool listed = run_listing(listing);
   report_deletions(listing, true);
   print_summary();

@@ -68,7 +68,7 @@ int platform_delete(const char* path) {
 }
 
 // DOS runs one program at a time: nothing can swap the directory during the run, and no
-// signal ends the cleaner while its listing file stands.
+// signal ends the program while its listing file stands.
 // DOS has one console stream, standard output, and no signal ends its programs; a failed
 // listing shows in the failure message and the exit status.
 int platform_write_error(const char*, unsigned) { return 0; }

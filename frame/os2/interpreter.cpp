@@ -11,7 +11,7 @@ namespace {
 
 constexpr int interpreter_path_max = os2_path_size;
 // The program-name string, its NUL, "/c " and the listing command, two NULs.
-constexpr int exec_arguments_size = interpreter_path_max + 3 + command_buffer_size(checker_pattern_max) + 1;
+constexpr int exec_arguments_size = interpreter_path_max + 3 + command_buffer_size(name_pattern_max) + 1;
 constexpr int32_t nothing_ran = -1;         // nothing could be started
 constexpr int32_t ended_abnormally = 99;    // a hard error, a trap, an exception, a kill
 constexpr char own_interpreter_name[] = "cmd.exe";   // the program name our cmd is given

@@ -1,10 +1,10 @@
 // Key reads: a cursor or function key arrives as two codes, the second kept pending
 // for the next read, which then returns at once. A process that has no keyboard (no
 // controlling terminal) does not come to have one, so once the keyboard is found
-// missing the later reads fail at once without looking again, as the checker asks at
-// every page of its report.
+// missing the later reads fail at once without looking again, as a paged report asks at
+// every page.
 #include "os2.h"
-#include "checker_platform.h"
+#include "platform_key_version.h"
 
 namespace {
 

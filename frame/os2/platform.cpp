@@ -1,10 +1,10 @@
 // The frame's operations over the OS/2 services; the interpreter's run is interpreter.cpp's.
 #include "platform.h"
 
-#include "checker_platform.h"
 #include "failure.h"
 #include "localtime.h"
 #include "os2.h"
+#include "platform_key_version.h"
 #include "text.h"
 
 namespace {

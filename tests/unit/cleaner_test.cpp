@@ -44,10 +44,20 @@ TEST(MaxDays, Readings) {
   EXPECT_FALSE(convert_maxdays("\r9", dos_blanks, &days));
 }
 
-char command_buffer[command_buffer_size(cleaner_pattern_max)];
+char command_buffer[command_buffer_size(1)];   // sized for the pattern "*"
 
-const Listing listing = {"purgeold2", "D\\", "*", "__OLDWRK.DOC", command_buffer,
-                         print_cleaner_failure, clean_entry};
+constexpr Listing cleaner_listing() {
+  Listing listing = {};
+  listing.program_name = "purgeold2";
+  listing.path_prefix = "D\\";
+  listing.name_pattern = "*";
+  listing.listing_name = "__OLDWRK.DOC";
+  listing.command_buffer = command_buffer;
+  listing.steps = {print_cleaner_failure, clean_entry};
+  return listing;
+}
+
+const Listing listing = cleaner_listing();
 
 class PassTest : public ::testing::Test {
  protected:
@@ -164,8 +174,9 @@ TEST_F(PassTest, ListedNamesThePatternDoesNotListAreNeverReadNorDeleted) {
   set_cutoff(0, now);
   for (const char* name : {"OLD.TXT", "old.txt", "OLD.DOC", "LONGFILENAME"}) stamp(name, 0);
   fake().listing_bytes = "OLD.TXT\r\nOLD.DOC\r\nold.txt\r\nLONGFILENAME.TXT\r\n";
-  const Listing text_files = {"purgeold2", "D\\", "*.TXT", "__OLDWRK.DOC", command_buffer,
-                              print_cleaner_failure, clean_listed_entry};
+  Listing text_files = cleaner_listing();
+  text_files.name_pattern = "*.TXT";
+  text_files.steps.per_entry = clean_listed_entry;
   ASSERT_TRUE(run_listing(text_files));
   report_deletions(text_files, true);
   EXPECT_EQ(fake().stamps_read, (std::vector<std::string>{"D\\OLD.TXT", "D\\old.txt"}));

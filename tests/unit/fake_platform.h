@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "checker_platform.h"
 #include "platform.h"
+#include "platform_key_version.h"
 
 struct FakePlatform {
   std::string output;                       // all that was written to standard output

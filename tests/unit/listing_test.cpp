@@ -22,16 +22,26 @@ struct Entry {
 std::vector<Entry> entries;
 std::vector<std::string> failures;
 
-void record_entry(const Listing&, const char* name, bool cut) { entries.push_back({name, cut}); }
+// Forms the entry's full path, as a tool's per-entry step does, so that a test sees what
+// that leaves of the command.
+void record_entry(const Listing& listing, const char* name, bool cut) {
+  entries.push_back({name, cut});
+  form_full_path(listing, name);
+}
 void record_failure(const Listing&, const char* command) { failures.push_back(command); }
 
-char command_buffer[command_buffer_size(checker_pattern_max)];
+char command_buffer[command_buffer_size(name_pattern_max)];
 
 bool run(const char* prefix, const char* pattern) {
   entries.clear();
   failures.clear();
-  const Listing listing = {"datechk2", prefix, pattern, "__LSTWRK.DOC", command_buffer,
-                           record_failure, record_entry};
+  Listing listing = {};
+  listing.program_name = "datechk2";
+  listing.path_prefix = prefix;
+  listing.name_pattern = pattern;
+  listing.listing_name = "__LSTWRK.DOC";
+  listing.command_buffer = command_buffer;
+  listing.steps = {record_failure, record_entry};
   return run_listing(listing);
 }
 
@@ -56,7 +66,7 @@ TEST_F(ListingTest, QuotesAFileSpecificationWithBlanks) {
 TEST_F(ListingTest, LongestCommandFitsTheBuffer) {
   char prefix[path_prefix_size];
   take_path_prefix(prefix, std::string(120, 'p').c_str());
-  const std::string pattern(checker_pattern_max, ' ');
+  const std::string pattern(name_pattern_max, ' ');
   run(prefix, pattern.c_str());
   ASSERT_EQ(fake().commands_run.size(), 1u);
   EXPECT_EQ(fake().commands_run[0].size(), sizeof command_buffer - 1);
@@ -151,7 +161,8 @@ TEST_F(ListingTest, ReadLoopTurnsListingBytesIntoEntryNames) {
 }
 
 // What was read before stays handed on; the rest of the listing is lost, and that is no
-// end of the directory: the step failed, with the platform's reason.
+// end of the directory: the step failed, with the platform's reason. The failure message
+// shows the command, not the piece of a line or the full path formed last.
 TEST_F(ListingTest, FailingReadIsAFailedListing) {
   fake().listing_bytes = "A.DOC\r\nB.DOC\r\nC.DOC\r\n";
   fake().read_chunk = 1;
@@ -159,7 +170,7 @@ TEST_F(ListingTest, FailingReadIsAFailedListing) {
   fake().failure_reason = "cannot read __LSTWRK.DOC: Input/output error";
   run("d\\", "*");
   EXPECT_EQ(entries, (std::vector<Entry>{{"A.DOC", false}}));
-  EXPECT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures, std::vector<std::string>{"DIR /b d\\* > __LSTWRK.DOC"});
   EXPECT_EQ(fake().error_output, "datechk2: cannot read __LSTWRK.DOC: Input/output error\n");
   EXPECT_TRUE(fake().listing_closed);
   EXPECT_EQ(fake().deleted, std::vector<std::string>{"__LSTWRK.DOC"});
@@ -183,6 +194,7 @@ TEST(Intake, PathPrefixAndPatternCuts) {
     take_path_prefix(prefix, c.pathspec.c_str());
     EXPECT_EQ(prefix, c.prefix) << c.pathspec;
   }
+  constexpr int checker_pattern_max = name_pattern_max, cleaner_pattern_max = 12;
   char checker[checker_pattern_max + 1], cleaner[cleaner_pattern_max + 1];
   take_name_pattern(checker, std::string(31, 'n').c_str(), checker_pattern_max);
   take_name_pattern(cleaner, "ABCDEFGHI.TXT", cleaner_pattern_max);

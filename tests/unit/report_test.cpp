@@ -44,9 +44,20 @@ namespace {
 
 constexpr int32_t moment = 1000000000;   // Sun Sep  9 01:46:40 2001 UTC
 
-char command_buffer[command_buffer_size(checker_pattern_max)];
-const Listing listing = {"datechk2", "D\\", "*", "__LSTWRK.DOC", command_buffer,
-                         print_checker_failure, check_entry};
+char command_buffer[command_buffer_size(name_pattern_max)];
+
+constexpr Listing checker_listing() {
+  Listing listing = {};
+  listing.program_name = "datechk2";
+  listing.path_prefix = "D\\";
+  listing.name_pattern = "*";
+  listing.listing_name = "__LSTWRK.DOC";
+  listing.command_buffer = command_buffer;
+  listing.steps = {print_checker_failure, check_entry};
+  return listing;
+}
+
+const Listing listing = checker_listing();
 
 std::string date_line(const char* label, const char* date_text) {
   return std::string("   ") + label + ":   " + date_text;   // 25 characters in a field of 26

@@ -1,7 +1,7 @@
-// What the checker alone needs from its platform; only the OS/2 variant (frame/os2) builds
-// the checker and provides it.
-#ifndef FRAME_CHECKER_PLATFORM_H
-#define FRAME_CHECKER_PLATFORM_H
+// Two raw operations beside platform.h's, a key read and the system's version: only the
+// OS/2 variant (frame/os2) provides them, so a tool that calls them builds over that variant.
+#ifndef FRAME_PLATFORM_KEY_VERSION_H
+#define FRAME_PLATFORM_KEY_VERSION_H
 
 #include <stdint.h>
 
