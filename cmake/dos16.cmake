@@ -1,9 +1,9 @@
 # PURGEOLD.COM: the cleaner for real-mode DOS on a 386 or later. The frame and the cleaner
 # are the host's own sources, compiled by g++ in 16-bit mode (32-bit code with operand
-# prefixes, run in real mode) with no C or C++ library, over the runtime in doshost/, and
-# linked by doshost/com.ld into a flat image at offset 100h. The flags are here, once;
-# each folder makes its own DOS objects with add_dos_objects, and purgeold/ the program
-# with add_dos_program. dos_build_on tells the folders whether the DOS build is made.
+# prefixes, run in real mode) with no C or C++ library, over the DOS runtime (dos_runtime),
+# whose link script makes a flat image at offset 100h. The flags are here, once; each
+# folder makes its own DOS objects with add_dos_objects, and the cleaner's folder the
+# program with add_dos_program. dos_build_on tells the folders whether the DOS build is made.
 
 set(dos_build_on OFF)
 if(NOT DOS_BUILD)
@@ -19,7 +19,6 @@ if(SANITIZE)
 endif()
 set(dos_build_on ON)
 
-set(dos_linker_script ${PROJECT_SOURCE_DIR}/doshost/com.ld)
 set(dos_output_dir ${CMAKE_BINARY_DIR}/dos)
 
 # Nothing of the host's: no exceptions, no unwind tables, no stack guard, no PIC. The DOS
@@ -32,38 +31,40 @@ set(dos_compile_flags
   -fcf-protection=none -fno-stack-clash-protection
   -fomit-frame-pointer -mregparm=3 -mpreferred-stack-boundary=2 -Os
   -ffunction-sections -fdata-sections)
+# The runtime brings its link script, as a link option of its own.
 set(dos_link_flags
-  -m16 -nostdlib -static -no-pie -Wl,-m,elf_i386 -Wl,-T,${dos_linker_script}
-  -Wl,--gc-sections -Wl,--build-id=none)
-# The version that --version prints; on DOS a switch starts with '/' (frame/switches.h),
+  -m16 -nostdlib -static -no-pie -Wl,-m,elf_i386 -Wl,--gc-sections -Wl,--build-id=none)
+# The version that --version prints; on DOS a switch starts with '/' (switches.h),
 # and COMMAND.COM's listing command is screened for & | < > and quoted only around a blank
-# (frame/interpreter_syntax.h).
+# (interpreter_syntax.h).
 set(dos_definitions DIRKEEP_VERSION="${PROJECT_VERSION}" SWITCH_MARKS="/"
     SCREENED_MARKS="&|<>" SPEC_ALWAYS_QUOTED=false)
 
 function(dos_code target)
-  cmake_parse_arguments(PARSE_ARGV 1 code "" "" "INCLUDES")
+  cmake_parse_arguments(PARSE_ARGV 1 code "" "" "SOURCE_SETS;HEADERS")
+  target_source_sets(${target} ${code_SOURCE_SETS})
   target_compile_definitions(${target} PRIVATE ${dos_definitions})
   target_compile_options(${target} PRIVATE ${dos_compile_flags} ${project_warnings})
-  target_include_directories(${target} PRIVATE ${code_INCLUDES})
+  target_link_libraries(${target} PRIVATE ${code_HEADERS})
 endfunction()
 
-# add_dos_objects(TARGET SOURCES ... INCLUDES ...): the sources as DOS code, seeing the
-# folders named (their own, and the headers they call).
+# add_dos_objects(TARGET SOURCES ... SOURCE_SETS ... HEADERS ...): the sources and the
+# source sets named, as DOS code that sees the headers targets named (its own folder's,
+# and those of the headers it calls).
 function(add_dos_objects target)
-  cmake_parse_arguments(PARSE_ARGV 1 objects "" "" "SOURCES;INCLUDES")
+  cmake_parse_arguments(PARSE_ARGV 1 objects "" "" "SOURCES;SOURCE_SETS;HEADERS")
   add_library(${target} OBJECT ${objects_SOURCES})
-  dos_code(${target} INCLUDES ${objects_INCLUDES})
+  dos_code(${target} SOURCE_SETS ${objects_SOURCE_SETS} HEADERS ${objects_HEADERS})
 endfunction()
 
-# add_dos_program(TARGET FILE_NAME SOURCES ... INCLUDES ...): a .COM program of ours, its
+# add_dos_program(TARGET FILE_NAME SOURCES ... HEADERS ...): a .COM program of ours, its
 # sources (and whatever objects they name) over the runtime.
 function(add_dos_program target file_name)
-  cmake_parse_arguments(PARSE_ARGV 2 program "" "" "SOURCES;INCLUDES")
-  add_executable(${target} ${program_SOURCES} $<TARGET_OBJECTS:dos_runtime>)
-  dos_code(${target} INCLUDES ${program_INCLUDES})
+  cmake_parse_arguments(PARSE_ARGV 2 program "" "" "SOURCES;HEADERS")
+  add_executable(${target} ${program_SOURCES})
+  dos_code(${target} HEADERS ${program_HEADERS})
+  target_link_libraries(${target} PRIVATE dos_runtime)
   target_link_options(${target} PRIVATE ${dos_link_flags})
   set_target_properties(${target} PROPERTIES
-    OUTPUT_NAME ${file_name} SUFFIX ".COM" RUNTIME_OUTPUT_DIRECTORY ${dos_output_dir}
-    LINK_DEPENDS ${dos_linker_script})
+    OUTPUT_NAME ${file_name} SUFFIX ".COM" RUNTIME_OUTPUT_DIRECTORY ${dos_output_dir})
 endfunction()
