@@ -39,7 +39,7 @@ set(dos_link_flags
 # (interpreter_syntax.h); a name is an 8.3 name, the listing read in pieces of 79
 # characters (buffer_limits.h), and a path written with '\' (host_naming.h).
 set(dos_definitions DIRKEEP_VERSION="${PROJECT_VERSION}" SWITCH_MARKS="/"
-    SCREENED_MARKS="&|<>" SPEC_ALWAYS_QUOTED=false ENTRY_NAME_MAX=12
+    SCREENED_MARKS="&|<>" SPEC_ALWAYS_QUOTED=false NO_MATCH_STATUS=0 ENTRY_NAME_MAX=12
     HOST_PATHS_USE_SLASH=false)
 
 function(dos_code target)

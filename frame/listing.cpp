@@ -100,10 +100,25 @@ bool read_listing_file(const Listing& listing) {
   return !reader_failed(&listing_reader);   // a read that failed is no end of the listing
 }
 
-// Why the step failed, or nullptr when it listed.
-const char* list_entries(const Listing& listing) {
+// Whether the listing file holds no byte: one that cannot be opened or read holds no listing.
+bool listing_file_empty(const Listing& listing) {
+  int handle;
+  if (platform_open_read(listing.listing_name, &handle) != 0) return false;
+  char byte;
+  unsigned got = 0;
+  const bool read = platform_read(handle, &byte, 1, &got) == 0;
+  platform_close(handle);
+  return read && got == 0;
+}
+
+// Why the step failed, or nullptr when it listed. An interpreter whose DIR ends with a status
+// of its own when no name matches has listed no name when its listing file is empty, so long
+// as the directory was held: a missing or unreadable one ends the same way.
+const char* list_entries(const Listing& listing, bool directory_held) {
   if (spec_holds_screened_mark(listing)) return refused_command.text;
-  if (platform_run_listing_command(listing.command_buffer) == 0 && read_listing_file(listing))
+  const int32_t result = platform_run_listing_command(listing.command_buffer);
+  if (result == 0 && read_listing_file(listing)) return nullptr;
+  if (result != 0 && result == no_match_status && directory_held && listing_file_empty(listing))
     return nullptr;
   const char* reason = platform_failure_reason();
   return reason[0] != '\0' ? reason : no_reason_known;
@@ -125,7 +140,7 @@ bool run_listing(const Listing& listing) {
     text_append_cut(hold_failure, reason_line_size, platform_failure_reason());
   }
   platform_guard_listing_file(listing.listing_name, con_flush);
-  const char* failure = list_entries(listing);
+  const char* failure = list_entries(listing, hold_failure[0] == '\0');
   if (failure != nullptr) {
     listing.steps.print_failure(listing, listing.command_buffer);
     con_error_line(listing.program_name, failure);
