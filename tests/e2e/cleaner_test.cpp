@@ -1,4 +1,5 @@
 // purgeold2 on real files: which files go, which stay, and the summary byte for byte.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -113,6 +114,37 @@ TEST_F(CleanerTest, ListingFileIsPassedOverInItsOwnDirectory) {
   EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"__oldwrk.doc"});
 }
 
+// Deleted, Would delete and cmd's reasons name the path as a shell takes it: the pathspec
+// with '/' for its separators and one '/' before the name, however it was typed.
+TEST_F(CleanerTest, OurOwnLinesNameThePathAsTheHostDoes) {
+  struct Case { std::string pathspec, cwd, shown; } cases[] = {
+      {"d", dir.path(), "d/"},
+      {"d/", dir.path(), "d/"},
+      {"d\\", dir.path(), "d/"},
+      {"./d//", dir.path(), "./d/"},
+      {".\\d", dir.path(), "./d/"},
+      {".", dir / "d", "./"},
+      {dir / "d", dir.path(), dir / "d/"},
+      {dir.path() + "\\d", dir.path(), dir / "d/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pathspec);
+    add_file("access.log.1", now - 60 * day, now - 60 * day);
+    options.cwd = c.cwd;
+    RunResult preview = run_program(purgeold2, {"--dry-run", c.pathspec, "*.1", "30"}, options);
+    EXPECT_EQ(preview.out, "Would delete \"" + c.shown + "access.log.1\"\n" + summary(1, 1, 1) +
+                               "\nNo listed file was deleted: this run was a preview.\n");
+    RunResult r = run_program(purgeold2, {"--verbose", c.pathspec, "*.1", "30"}, options);
+    EXPECT_EQ(r.out, "Deleted \"" + c.shown + "access.log.1\"\n" + summary(1, 1, 1));
+    EXPECT_EQ(r.err, "");
+    EXPECT_FALSE(exists(in_d("access.log.1")));
+  }
+  options.cwd = dir.path();
+  RunResult r = run_program(purgeold2, {"d\\none", "*", "30"}, options);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.err.rfind("cmd: cannot read directory d/none: No such file or directory\n", 0), 0u) << r.err;
+}
+
 // A name is taken whole up to the longest a Linux directory entry holds (255 bytes); a
 // listing line longer than that, or holding a NUL byte, names no entry that can be trusted.
 TEST_F(CleanerTest, LinesLongerThanANameBlankLinesAndVanishedFilesAreNeverDeleted) {
@@ -199,6 +231,55 @@ TEST_F(CleanerTest, ModelOfAWholeDirectory) {
     EXPECT_EQ(r.out, summary(requested, accessed, deleted)) << "seed " << seed;
     EXPECT_EQ(r.exit_status, 0) << "seed " << seed;
   }
+}
+
+// A log directory at scale: 100,000 names of 14 to 60 bytes, some with blanks and UTF-8,
+// half of them old. Every old one goes, every young one stays, the counts agree; the
+// checker then reports each one left, by its whole name.
+TEST_F(CleanerTest, HundredThousandLogNames) {
+  constexpr int count = 100000;
+  const std::string d = dir / "d";
+  std::set<std::string> young;
+  for (int i = 0; i < count; ++i) {
+    char name[96];
+    switch (i % 4) {
+      case 0: std::snprintf(name, sizeof name, "app-%06d.log", i); break;
+      case 1: std::snprintf(name, sizeof name, "access.log.%d", i); break;
+      case 2: std::snprintf(name, sizeof name, "cache entry %d of the r\xc3\xa9sum\xc3\xa9s.tmp", i); break;
+      default: std::snprintf(name, sizeof name, "service-%06d-2026-11-01T10-00-00.000000-worker.log", i); break;
+    }
+    const bool old = (i / 4) % 2 == 0;
+    const int fd = open((d + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0) << name;
+    const time_t access = now - (old ? 60 : 1) * day;
+    const timespec stamps[2] = {{access, 0}, {now - 2 * day, 0}};
+    futimens(fd, stamps);
+    close(fd);
+    if (!old) young.insert(name);
+  }
+  RunResult r = clean("*", "30");
+  EXPECT_EQ(r.out, summary(count, count, count / 2));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_status, 0);
+  std::vector<std::string> remaining = list_dir(d);
+  EXPECT_TRUE(std::set<std::string>(remaining.begin(), remaining.end()) == young)
+      << remaining.size() << " left, " << young.size() << " young";
+
+  struct statx birth;
+  if (statx(AT_FDCWD, (d + "/" + *young.begin()).c_str(), 0, STATX_BTIME, &birth) != 0 ||
+      (birth.stx_mask & STATX_BTIME) == 0)
+    GTEST_SKIP() << "this file system keeps no birth time: no file has three stamps";
+  RunResult k = run_program(datechk2, {d, "*"}, options);
+  EXPECT_EQ(k.exit_status, 0);
+  std::size_t reported = 0;
+  for (std::size_t at = k.out.find("Filespec:  "); at != std::string::npos;
+       at = k.out.find("Filespec:  ", at + 1))
+    ++reported;
+  EXPECT_EQ(reported, young.size());
+  EXPECT_EQ(k.out.find("Cannot access information"), std::string::npos);
+  EXPECT_NE(k.out.find("Filespec:  service-000007-2026-11-01T10-00-00.000000-worker.log\n"),
+            std::string::npos);
+  EXPECT_NE(k.out.find("Filespec:  access.log.5                  \n"), std::string::npos);
 }
 
 }  // namespace
