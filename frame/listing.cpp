@@ -162,11 +162,11 @@ const char* form_full_path(const Listing& listing, const char* name) {
   return full_path;
 }
 
-// The path prefix always ends in the '\\' that intake appends; a pathspec "logs/" ends in
-// "/\\" then, which names the same directory as "logs/".
+// The path prefix always ends in the '\' that intake appends; a pathspec "logs/" ends in
+// "/\" then, which names the same directory as "logs/".
 const char* form_host_path(const Listing& listing, const char* name) {
   int length = 0;
-  for (const char* at = listing.path_prefix; *at != '\0'; ++at)
+  for (const char* at = listing.path_prefix; *at != '\0' && length < full_path_size - 1; ++at)
     host_path[length++] = *at == '\\' || *at == '/' ? host_separator : *at;
   while (length > 1 && host_path[length - 2] == host_separator) --length;
   host_path[length] = '\0';

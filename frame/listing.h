@@ -44,7 +44,7 @@ const char* form_full_path(const Listing& listing, const char* entry_name);
 
 // Forms the same path as the host names it, for our own lines ("Deleted", "Would delete",
 // the reasons on standard error), so that it can be pasted into a shell: the path prefix
-// with each separator written as the host's ('/' on POSIX: "logs\\" and "logs/" give
+// with each separator written as the host's ('/' on POSIX: "logs\" and "logs/" give
 // "logs/"), the separators it ends in written as one, then entry_name (none: the directory
 // alone). A buffer of its own, which the next call writes over.
 const char* form_host_path(const Listing& listing, const char* entry_name);

@@ -46,7 +46,7 @@ int fail_with_errno(const char* what, const std::string& subject, int error_numb
   return fail(what, subject, reason.c_str());
 }
 
-// A path of the listing as this host names it, for the messages: '\\' separates names here
+// A path of the listing as this host names it, for the messages: '\' separates names here
 // (a name that holds one as it stands is refused as ambiguous before this is shown).
 std::string host_named(std::string path) {
   for (char& c : path)
