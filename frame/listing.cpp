@@ -119,6 +119,8 @@ bool run_listing(const Listing& listing) {
   hold_failure[0] = '\0';
   if (platform_hold_directory(listing.path_prefix) != 0)
     text_copy_cut(hold_failure, platform_failure_reason(), path_line_size - 1);
+  else if (listing.steps.directory_held != nullptr)
+    listing.steps.directory_held(listing);
   platform_guard_listing_file(listing.listing_name, con_flush);
   const char* failure = list_entries(listing);
   if (failure != nullptr) {
