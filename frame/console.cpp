@@ -166,6 +166,20 @@ void put_formatted(Source source, const char* format, va_list args) {
   }
 }
 
+// "PROGRAM: TEXT" and a line end on standard error, once standard output's text so far is out.
+void write_error_line(const char* program, const char* text) {
+  con_flush();
+  char line[error_line_size];
+  line[0] = '\0';
+  text_append_cut(line, error_line_size - 1, program);
+  text_append_cut(line, error_line_size - 1, ": ");
+  int length = text_length(line);
+  ask_for_output();
+  length += terminal_shown(text, reading, line + length, error_line_size - 1 - length);
+  line[length++] = '\n';
+  platform_write_error(line, static_cast<unsigned>(length));
+}
+
 }  // namespace
 
 void con_printf(const char* format, ...) {
@@ -193,17 +207,12 @@ void con_flush() {
 }
 
 void con_error_line(const char* program, const char* reason) {
-  con_flush();
-  char line[error_line_size];
-  line[0] = '\0';
-  text_append_cut(line, error_line_size - 1, program);
-  text_append_cut(line, error_line_size - 1, ": ");
-  int length = text_length(line);
-  ask_for_output();
-  length += terminal_shown(reason, reading, line + length, error_line_size - 1 - length);
-  line[length++] = '\n';
-  platform_write_error(line, static_cast<unsigned>(length));
+  write_error_line(program, reason);
   error_told = true;
+}
+
+void con_warning_line(const char* program, const char* warning) {
+  write_error_line(program, warning);
 }
 
 void beep(int32_t count) {

@@ -35,6 +35,10 @@ void con_flush();
 // line stays one line and safe on whatever terminal it is read (cron mail among them).
 void con_error_line(const char* program, const char* reason);
 
+// Writes "PROGRAM: WARNING" on standard error as con_error_line does, for what the user
+// should know although the run does as asked: the exit status stays as it is.
+void con_warning_line(const char* program, const char* warning);
+
 // Sounds the BEL character count times; zero or a negative count sounds nothing.
 void beep(int32_t count);
 

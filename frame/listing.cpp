@@ -138,6 +138,8 @@ bool run_listing(const Listing& listing) {
     text_append_cut(hold_failure, reason_line_size, form_host_path(listing, ""));
     text_append_cut(hold_failure, reason_line_size, ": ");
     text_append_cut(hold_failure, reason_line_size, platform_failure_reason());
+  } else if (listing.steps.directory_held != nullptr) {
+    listing.steps.directory_held(listing);
   }
   platform_guard_listing_file(listing.listing_name, con_flush);
   const char* failure = list_entries(listing, hold_failure[0] == '\0');

@@ -8,7 +8,7 @@ constexpr int listing_failed_status = 1;
 
 struct Listing;
 
-// The tool's two steps, given as a pair: their types differ, so they cannot change places.
+// The tool's steps: their types differ, so they cannot change places.
 struct ListingSteps {
   // Prints the tool's failure message; command is the composed listing command.
   void (*print_failure)(const Listing& listing, const char* command);
@@ -17,6 +17,9 @@ struct ListingSteps {
   // does (the line was longer than the host's longest name, entry_name_max, or held a NUL
   // byte, or this is a later piece of a line longer than a read).
   void (*per_entry)(const Listing& listing, const char* entry_name, bool name_untrusted);
+  // Optional (nullptr: none): once the directory is held, before the listing command runs
+  // and any entry is handed on; not when it could not be held.
+  void (*directory_held)(const Listing& listing);
 };
 
 // A tool sets each field by its name (a Listing zeroed, then assigned), so that no two of

@@ -50,6 +50,12 @@ void platform_guard_listing_file(const char* path, void (*write_out)());
 // entry can be read. A platform that holds nothing reads and deletes by full path.
 int platform_hold_directory(const char* path_prefix);
 
+// Whether the file system of the held directory records a file's last access as the file
+// is read: false only where the host says that it does not (a POSIX mount with noatime),
+// so true also when no directory is held or the host cannot tell. A platform that keeps one
+// stamp only (DOS) says true: its cleaner compares that stamp, which is kept.
+bool platform_held_directory_records_access();
+
 // Runs the listing command through the command interpreter and waits for it:
 // 0 for success, any other value a failure (the build's own rule decides which).
 int32_t platform_run_listing_command(const char* command);

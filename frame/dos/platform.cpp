@@ -76,6 +76,8 @@ const char* platform_failure_reason() { return ""; }
 const char* platform_output_failure_reason() { return ""; }
 void platform_guard_listing_file(const char*, void (*)()) {}
 int platform_hold_directory(const char*) { return 0; }
+// DOS keeps one stamp, the last write, which is the one the cleaner compares there.
+bool platform_held_directory_records_access() { return true; }
 
 bool platform_environment_value(const char* name, char* value, int size) {
   return environment_value(name, value, size) >= 0;

@@ -110,6 +110,14 @@ int platform_hold_directory(const char* path_prefix) {
   return 1;
 }
 
+// A query that fails tells nothing, and nothing is to be said then.
+bool platform_held_directory_records_access() {
+  if (held_directory == no_directory) return true;
+  ULONG flags = 0;
+  if (DosQueryDirectoryInfo(held_directory, DIL_STAMPS, &flags, sizeof flags) != NO_ERROR) return true;
+  return (flags & DIS_ACCESS_NOT_RECORDED) == 0;
+}
+
 int platform_delete_entry(const char*, const char* entry_name) {
   if (held_directory == no_directory) return 1;
   return DosDeleteEntry(held_directory, entry_name) == NO_ERROR ? 0 : 1;

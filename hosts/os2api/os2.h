@@ -194,6 +194,12 @@ APIRET DosCloseDirectory(HDIRECTORY directory);
 // DosQueryPathInfo and DosDelete for one entry of the directory held.
 APIRET DosQueryEntryInfo(HDIRECTORY directory, const char* name, ULONG level, void* buffer,
                          ULONG buffer_size);
+// What the file system that holds the directory does with its entries' stamps: level
+// DIL_STAMPS fills one ULONG with the DIS_* flags below, 0 when every stamp is kept as the
+// entries are used.
+constexpr ULONG DIL_STAMPS = 1;
+constexpr ULONG DIS_ACCESS_NOT_RECORDED = 0x01;   // reading a file leaves its last access as it was
+APIRET DosQueryDirectoryInfo(HDIRECTORY directory, ULONG level, void* buffer, ULONG buffer_size);
 // DosDeleteEntry returns the refusal (as DosDelete's), or NO_ERROR for a removal taken on,
 // which may be made behind the caller. DosQueryDeletion then tells the outcome of each
 // removal taken on, one at a time, in the order taken on: the entry's name and the result

@@ -1,7 +1,10 @@
-// The held directory: DosOpenDirectory and DosCloseDirectory. An HDIRECTORY is the host's
-// descriptor of the directory, opened once; every name given with it is resolved by the
-// *at calls in that directory, no link followed (pathinfo.cpp, delete.cpp).
+// The held directory: DosOpenDirectory, DosCloseDirectory and DosQueryDirectoryInfo. An
+// HDIRECTORY is the host's descriptor of the directory, opened once; every name given with
+// it is resolved by the *at calls in that directory, no link followed (pathinfo.cpp,
+// delete.cpp).
 #include <errno.h>
+#include <string.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "delete.h"
@@ -36,4 +39,18 @@ APIRET DosCloseDirectory(HDIRECTORY directory) {
   host_finish_deletions();   // they are made in the directory held
   host_forget_entry();
   return close(static_cast<int>(directory)) == 0 || errno == EINTR ? NO_ERROR : ERROR_INVALID_HANDLE;
+}
+
+// The mount of the descriptor itself, so of the directory held whatever its path names now.
+// Only noatime stops the last access: relatime and lazytime move it later or less often,
+// and strictatime at every read.
+APIRET DosQueryDirectoryInfo(HDIRECTORY directory, ULONG level, void* buffer, ULONG buffer_size) {
+  const APIRET request = check_directory_info_request(level, buffer, buffer_size);
+  if (request != NO_ERROR) return request;
+  struct statvfs status;
+  if (fstatvfs(static_cast<int>(directory), &status) != 0)
+    return host_failure(errno == EBADF ? ERROR_INVALID_HANDLE : ERROR_ACCESS_DENIED, errno);
+  const ULONG flags = (status.f_flag & ST_NOATIME) != 0 ? DIS_ACCESS_NOT_RECORDED : 0;
+  memcpy(buffer, &flags, sizeof flags);
+  return NO_ERROR;
 }

@@ -29,6 +29,14 @@ inline APIRET check_info_request(ULONG level, const void* buffer, ULONG buffer_s
   return NO_ERROR;
 }
 
+// DosQueryDirectoryInfo's flags: DIL_STAMPS into a buffer that holds a ULONG.
+inline APIRET check_directory_info_request(ULONG level, const void* buffer, ULONG buffer_size) {
+  if (level != DIL_STAMPS) return ERROR_INVALID_LEVEL;
+  if (buffer == nullptr) return ERROR_INVALID_PARAMETER;
+  if (buffer_size < sizeof(ULONG)) return ERROR_BUFFER_OVERFLOW;
+  return NO_ERROR;
+}
+
 // DosQuerySysInfo for the version numbers only; *count is how many are asked for.
 inline APIRET check_sysinfo_request(ULONG first, ULONG last, const void* buffer,
                                     ULONG buffer_size, ULONG* count) {

@@ -1,5 +1,8 @@
-// The held directory: DosOpenDirectory and DosCloseDirectory. An HDIRECTORY is a number of
-// the handle table; the names given with it are opened relative to its handle (entry.h).
+// The held directory: DosOpenDirectory, DosCloseDirectory and DosQueryDirectoryInfo. An
+// HDIRECTORY is a number of the handle table; the names given with it are opened relative
+// to its handle (entry.h).
+#include <string.h>
+
 #include "win32.h"
 
 #include "errorcode.h"
@@ -45,3 +48,13 @@ APIRET DosCloseDirectory(HDIRECTORY directory) {
   return DosClose(directory);
 }
 
+// Windows keeps the last access as its own policy decides, volume by volume, and no handle
+// tells it: the directory is taken as one whose last access is recorded.
+APIRET DosQueryDirectoryInfo(HDIRECTORY directory, ULONG level, void* buffer, ULONG buffer_size) {
+  const APIRET request = check_directory_info_request(level, buffer, buffer_size);
+  if (request != NO_ERROR) return request;
+  if (host_held_directory(directory) == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
+  const ULONG flags = 0;
+  memcpy(buffer, &flags, sizeof flags);
+  return NO_ERROR;
+}

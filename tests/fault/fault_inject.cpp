@@ -31,6 +31,7 @@
 #include <string.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
@@ -44,7 +45,7 @@ namespace {
 
 enum Call {
   call_open, call_openat, call_close, call_read, call_write, call_fstat, call_fstatat,
-  call_statx, call_stat, call_lstat, call_access, call_readlink, call_readlinkat, call_fcntl,
+  call_statx, call_fstatvfs, call_stat, call_lstat, call_access, call_readlink, call_readlinkat, call_fcntl,
   call_unlinkat, call_unlink, call_fdopendir, call_readdir, call_closedir, call_getdents64,
   call_posix_spawn,
   call_waitpid, call_pthread_create, call_clock_gettime, call_localtime_r, call_uname,
@@ -65,6 +66,7 @@ Wrapped wrapped[call_count] = {
     {"close", EIO, nullptr, {0}},          {"read", EIO, nullptr, {0}},
     {"write", ENOSPC, nullptr, {0}},       {"fstat", EIO, nullptr, {0}},
     {"fstatat", EIO, nullptr, {0}},        {"statx", EIO, nullptr, {0}},
+    {"fstatvfs", EIO, nullptr, {0}},
     {"stat", EIO, nullptr, {0}},           {"lstat", EIO, nullptr, {0}},
     {"access", EACCES, nullptr, {0}},      {"readlink", EIO, nullptr, {0}},
     {"readlinkat", EIO, nullptr, {0}},     {"fcntl", EINVAL, nullptr, {0}},
@@ -271,6 +273,12 @@ int fstatat(int directory, const char* path, struct stat* status, int flags) {
 int statx(int directory, const char* path, int flags, unsigned int mask, struct statx* status) {
   if (count_call(call_statx) != Failure::none) return failed<int>(call_statx);
   return real<decltype(&statx)>(call_statx)(directory, path, flags, mask, status);
+}
+
+// The cleaner asks how the held directory's file system is mounted (noatime or not).
+int fstatvfs(int fd, struct statvfs* status) {
+  if (count_call(call_fstatvfs) != Failure::none) return failed<int>(call_fstatvfs);
+  return real<decltype(&fstatvfs)>(call_fstatvfs)(fd, status);
 }
 
 int stat(const char* path, struct stat* status) {

@@ -18,6 +18,7 @@
 
 #include "attack.h"
 #include "files.h"
+#include "mount.h"
 #include "run.h"
 
 namespace {
@@ -176,13 +177,20 @@ TEST_F(Schedule, InvalidLinesAreNamedAndNothingRuns) {
     std::string line;
     std::string what;   // empty: a valid line
   };
+  const std::string line_form = "DIRECTORY PATTERN MAXDAYS [preview] [noatime-ok]";
+  const std::string not_a_word = " after maxdays is not \"preview\" or \"noatime-ok\"";
   const std::vector<Case> cases = {
       {a + " *.LOG 0", ""},
       {"relative/dir *.LOG 3", "the directory \"relative/dir\" is not absolute"},
-      {a, "1 field, not DIRECTORY PATTERN MAXDAYS [preview]"},
-      {a + " *.LOG", "2 fields, not DIRECTORY PATTERN MAXDAYS [preview]"},
-      {a + " *.LOG 3 preview more", "5 fields, not DIRECTORY PATTERN MAXDAYS [preview]"},
-      {a + " *.LOG 3 later", "the fourth field \"later\" is not \"preview\""},
+      {a, "1 field, not " + line_form},
+      {a + " *.LOG", "2 fields, not " + line_form},
+      {a + " *.LOG 3 preview noatime-ok more", "6 fields, not " + line_form},
+      {a + " *.LOG 3 preview more", "the field \"more\"" + not_a_word},
+      {a + " *.LOG 3 later", "the field \"later\"" + not_a_word},
+      {a + " *.LOG 3 noatime-ok preview", ""},
+      {a + " *.LOG 3 noatime-ok", ""},
+      {a + " *.LOG 3 preview preview", "\"preview\" is given twice"},
+      {a + " *.LOG 3 noatime-ok noatime-ok", "\"noatime-ok\" is given twice"},
       {"\"\" *.LOG 3", "the directory is empty"},
       {dir_101 + " * 3", "the directory \"" + dir_101 + "\" is longer than 100 bytes"},
       {dir_100 + " * 3", ""},
@@ -213,7 +221,7 @@ TEST_F(Schedule, InvalidLinesAreNamedAndNothingRuns) {
   }
   write_conf(conf(), text);
   write_conf(drop_ins() + "/50-more.conf", "\n" + a + " *.TMP\n");
-  expected_err += drop_ins() + "/50-more.conf:2: 2 fields, not DIRECTORY PATTERN MAXDAYS [preview]\n";
+  expected_err += drop_ins() + "/50-more.conf:2: 2 fields, not " + line_form + "\n";
   expected_err += "dirkeep-purge: nothing was cleaned\n";
 
   const RunResult result = run();
@@ -222,6 +230,56 @@ TEST_F(Schedule, InvalidLinesAreNamedAndNothingRuns) {
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_TRUE(exists(a + "/OLD.LOG"));
   EXPECT_FALSE(exists(work()));
+}
+
+// On a file system mounted noatime every file looks as old as its creation, and a daily
+// run would delete the files read every day: the check refuses such a line, whichever way
+// its directory is written, unless the line says noatime-ok; a mount that records the last
+// access needs no word. With the word the line runs, and the cleaner's warning reaches the
+// runner's standard error as its other lines do (here a terminal), the status 0.
+TEST_F(Schedule, ANoatimeDirectoryRunsOnlyWhenItsLineSaysSo) {
+  const std::string n = root / "noatime";
+  const std::string r = root / "relatime";
+  mkdir(n.c_str(), 0755);
+  mkdir(r.c_str(), 0755);
+  TmpfsMount noatime(n, AccessMode::noatime);
+  if (!noatime.made()) GTEST_SKIP() << noatime.why_not();
+  TmpfsMount relatime(r, AccessMode::relatime);
+  if (!relatime.made()) GTEST_SKIP() << relatime.why_not();
+  tree("noatime", {{"OLD.LOG", true}, {"NEW.LOG", false}});
+  tree("relatime", {{"OLD.LOG", true}});
+  const std::string unrecorded =
+      " is on a file system mounted noatime: last access is not recorded there, so files in"
+      " use look old";
+  const std::string backslashed = root.path() + "\\noatime\\";
+
+  write_conf(conf(), r + " *.LOG 30\n" + n + " *.LOG 30 preview\n" + backslashed + " * 9\n");
+  RunResult result = run();
+  EXPECT_EQ(result.err,
+            conf() + ":2: the directory \"" + n + "\"" + unrecorded + " (noatime-ok after maxdays"
+            " runs it all the same)\n" +
+            conf() + ":3: the directory \"" + backslashed + "\"" + unrecorded + " (noatime-ok"
+            " after maxdays runs it all the same)\n"
+            "dirkeep-purge: nothing was cleaned\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_TRUE(exists(n + "/OLD.LOG"));
+  EXPECT_TRUE(exists(r + "/OLD.LOG"));
+
+  write_conf(conf(), r + " *.LOG 30\n" + n + " *.LOG 30 noatime-ok\n");
+  const std::string report = root / "report.txt";
+  RunOptions options;
+  options.unset_env = {"DIRKEEP_PREVIEW"};
+  PtyRun terminal(runner, {"--config", conf(), "--work-dir", work()}, options, report);
+  EXPECT_EQ(terminal.finish(), 0);
+  EXPECT_EQ(terminal.screen(), crlf(n + ": purgeold2: " + n + unrecorded + "\n"));
+  EXPECT_EQ(read_file(report),
+            r + ": Deleted \"" + r + "/OLD.LOG\"\n" +
+            r + ": 1 requested, 1 accessed, 1 deleted\n" +
+            n + ": Deleted \"" + n + "/OLD.LOG\"\n" +
+            n + ": 2 requested, 2 accessed, 1 deleted\n");
+  EXPECT_EQ(list_dir(n), std::vector<std::string>{"NEW.LOG"});
+  EXPECT_EQ(list_dir(r), std::vector<std::string>{});
 }
 
 // Whoever may write the configuration steers root's cleaner: a file or folder of it that

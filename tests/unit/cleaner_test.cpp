@@ -12,6 +12,7 @@
 #include "maxdays.h"
 #include "console.h"
 #include "pass.h"
+#include "settings.h"
 
 namespace {
 
@@ -193,6 +194,29 @@ TEST_F(PassTest, ListedNamesThePatternDoesNotListAreNeverReadNorDeleted) {
             "\a\aError accessing \"D\\OLD.DOC\"\n"
             "\a\aError accessing \"D\\" + cut + "\"\n"
             "\a\aError accessing \"D\\L.TXT\"\n");
+}
+
+// No test run can mount the root directory noatime: every way of naming it, '\' or '/',
+// gives "/" in the warning, which comes once the directory is held and before the listing.
+TEST_F(PassTest, TheRootOnANoatimeMountIsNamedSlash) {
+  fake().records_access = false;
+  fake().listing_bytes = "A\r\n";
+  for (const char* prefix : {"\\", "/\\", "//\\", "\\\\"}) {
+    SCOPED_TRACE(prefix);
+    fake().error_output.clear();
+    fake().commands_run.clear();
+    Listing root = cleaner_listing();
+    root.path_prefix = prefix;
+    root.steps.directory_held = [](const Listing& held) {
+      EXPECT_TRUE(fake().commands_run.empty());
+      warn_if_access_unrecorded(held);
+    };
+    ASSERT_TRUE(run_listing(root));
+    EXPECT_EQ(fake().held_directory, prefix);
+    EXPECT_EQ(fake().error_output,
+              "purgeold2: / is on a file system mounted noatime: last access is not recorded "
+              "there, so files in use look old\n");
+  }
 }
 
 }  // namespace

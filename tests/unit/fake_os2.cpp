@@ -35,6 +35,7 @@ APIRET DosOpenDirectory(const char*, HDIRECTORY* directory) {
   return NO_ERROR;
 }
 APIRET DosCloseDirectory(HDIRECTORY) { return NO_ERROR; }
+APIRET DosQueryDirectoryInfo(HDIRECTORY, ULONG, void*, ULONG) { std::abort(); }
 APIRET DosDeleteEntry(HDIRECTORY, const char*) { std::abort(); }
 APIRET DosQueryDeletion(HDIRECTORY, ULONG, char*, ULONG, APIRET*) { std::abort(); }
 APIRET DosExitList(ULONG, PFNEXITLIST) { std::abort(); }

@@ -73,6 +73,7 @@ int platform_hold_directory(const char* path_prefix) {
   return 0;
 }
 
+bool platform_held_directory_records_access() { return state.records_access; }
 
 bool platform_environment_value(const char* name, char* value, int size) {
   const auto found = state.environment.find(name);

@@ -29,6 +29,7 @@ struct FakePlatform {
   int32_t now_seconds = 0;
   bool listing_closed = false;
   std::string held_directory;               // the last path prefix held
+  bool records_access = true;               // what the held directory's file system answers
   std::string guarded_listing_file;         // empty when none is guarded
   bool deletable = true;                    // what a stamp read tells of the entry
   std::map<std::string, std::string> environment;

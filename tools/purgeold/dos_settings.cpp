@@ -28,3 +28,5 @@ const HelpText cleaner_help = {
 bool pattern_lists_name(const char*, const char*) {
   return true;
 }
+
+void warn_if_access_unrecorded(const Listing&) {}

@@ -3,6 +3,7 @@
 #define PURGEOLD_SETTINGS_H
 
 #include "banner.h"
+#include "listing.h"
 
 extern const char cleaner_program_word[];    // in the usage banner's second line
 extern const char maxdays_leading_blanks[];  // passed over before maxdays' digits
@@ -12,5 +13,10 @@ extern const HelpText cleaner_help;          // what --help says
 
 // Whether the build's interpreter lists entry_name for name_pattern.
 bool pattern_lists_name(const char* name_pattern, const char* entry_name);
+
+// The step after the directory is held: the OS/2 build warns on standard error when the
+// directory's file system records no last access (access_warning.cpp); the DOS build, which
+// compares the one stamp DOS keeps and has no standard error, says nothing.
+void warn_if_access_unrecorded(const Listing& listing);
 
 #endif

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -90,6 +91,23 @@ bool read_safe_file(int fd, const std::string& path, std::string* text) {
   }
 }
 
+// A file system mounted noatime records no last access: every file there looks as old as
+// its creation or last setting, so a daily run would delete the files read every day. Such
+// a line runs only when it says that this is meant. The directory as the cleaner takes it
+// ('\' separates there too); one that cannot be asked about is the cleaner's to report.
+bool access_recorded_or_meant(const PurgeLine& line, std::string* why) {
+  std::string host_path = line.directory;
+  std::replace(host_path.begin(), host_path.end(), '\\', '/');
+  struct statvfs status;
+  if (line.noatime_meant || statvfs(host_path.c_str(), &status) != 0 ||
+      (status.f_flag & ST_NOATIME) == 0)
+    return true;
+  *why = "the directory \"" + line.directory +
+         "\" is on a file system mounted noatime: last access is not recorded there, so files"
+         " in use look old (" + noatime_word + " after maxdays runs it all the same)";
+  return false;
+}
+
 // Each line of text; a last line without its line end counts.
 bool take_lines(const std::string& path, const std::string& text, std::vector<PurgeLine>* lines) {
   bool valid = true;
@@ -105,7 +123,8 @@ bool take_lines(const std::string& path, const std::string& text, std::vector<Pu
     line.file = path;
     line.line_number = number;
     if (!split_fields(text.substr(start, end - start), &fields, &why) ||
-        (!fields.empty() && !take_fields(fields, &line, &why))) {
+        (!fields.empty() &&
+         (!take_fields(fields, &line, &why) || !access_recorded_or_meant(line, &why)))) {
       write_line(2, path + ":" + std::to_string(number) + ": " + why);
       valid = false;
     } else if (!fields.empty()) {

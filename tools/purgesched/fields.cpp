@@ -113,21 +113,33 @@ bool split_fields(const std::string& text, std::vector<std::string>* fields, std
 }
 
 bool take_fields(const std::vector<std::string>& fields, PurgeLine* line, std::string* why) {
-  if (fields.size() < 3 || fields.size() > 4) {
+  constexpr size_t first_word = 3;   // after DIRECTORY PATTERN MAXDAYS
+  constexpr size_t words_max = 2;
+  if (fields.size() < first_word || fields.size() > first_word + words_max) {
     *why = std::to_string(fields.size()) + (fields.size() == 1 ? " field" : " fields") +
-           ", not DIRECTORY PATTERN MAXDAYS [preview]";
+           ", not DIRECTORY PATTERN MAXDAYS [" + preview_word + "] [" + noatime_word + "]";
     return false;
   }
   if (!take_directory(fields[0], why) || !take_pattern(fields[1], why) ||
       !take_maxdays(fields[2], why))
     return false;
-  if (fields.size() == 4 && fields[3] != "preview") {
-    *why = "the fourth field " + quoted(fields[3]) + " is not \"preview\"";
-    return false;
+  for (size_t i = first_word; i < fields.size(); ++i) {
+    bool* flag = fields[i] == preview_word   ? &line->preview
+                 : fields[i] == noatime_word ? &line->noatime_meant
+                                             : nullptr;
+    if (flag == nullptr) {
+      *why = "the field " + quoted(fields[i]) + " after maxdays is not " + quoted(preview_word) +
+             " or " + quoted(noatime_word);
+      return false;
+    }
+    if (*flag) {
+      *why = quoted(fields[i]) + " is given twice";
+      return false;
+    }
+    *flag = true;
   }
   line->directory = fields[0];
   line->pattern = fields[1];
   line->maxdays = fields[2];
-  line->preview = fields.size() == 4;
   return true;
 }

@@ -1,5 +1,6 @@
-// One line of the schedule's configuration: DIRECTORY PATTERN MAXDAYS [preview], and the
-// checks that keep a line from ever reaching the cleaner as a usage error.
+// One line of the schedule's configuration: DIRECTORY PATTERN MAXDAYS [preview]
+// [noatime-ok], and the checks that keep a line from ever reaching the cleaner as a usage
+// error.
 #ifndef PURGESCHED_FIELDS_H
 #define PURGESCHED_FIELDS_H
 
@@ -16,8 +17,15 @@ struct PurgeLine {
   std::string directory;   // the cleaner's pathspec
   std::string pattern;     // its filename
   std::string maxdays;     // its maxdays, digits only
-  bool preview = false;    // the fourth field: run this line with --dry-run
+  bool preview = false;    // "preview" after maxdays: run this line with --dry-run
+  // "noatime-ok" after maxdays: the directory may be on a file system mounted noatime,
+  // where every file looks as old as its creation or last setting; this is meant.
+  bool noatime_meant = false;
 };
+
+// The words that may follow MAXDAYS on a line, each at most once, in either order.
+constexpr char preview_word[] = "preview";
+constexpr char noatime_word[] = "noatime-ok";
 
 // Splits text (one line, without its line end) into fields: blanks (spaces and tabs)
 // separate them, a field that begins with a double quote runs to the next one and may
@@ -28,7 +36,8 @@ bool split_fields(const std::string& text, std::vector<std::string>* fields, std
 
 // Takes the fields of a line that holds any: true with *line filled, or false with the
 // reason in *why (a missing or surplus field, a directory that is not absolute, anything
-// the cleaner would refuse as a usage error, a maxdays that is not all digits).
+// the cleaner would refuse as a usage error, a maxdays that is not all digits, a word after
+// it that is none of the words above or is given twice).
 bool take_fields(const std::vector<std::string>& fields, PurgeLine* line, std::string* why);
 
 #endif
