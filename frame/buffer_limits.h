@@ -7,9 +7,25 @@ constexpr int path_prefix_max    = 100;                  // characters taken fro
 constexpr int path_prefix_size   = path_prefix_max + 2;  // and a closing backslash, terminator
 constexpr int name_pattern_max   = 30;                   // the longest the listing step takes
 constexpr int listing_name_length = 12;                  // an 8.3 name, in the current directory
-constexpr int read_limit         = 80;                   // one read: 79 characters, terminator
-constexpr int entry_name_max     = 12;                   // an 8.3 name
+
+// The longest name of one directory entry on the build's host, in the bytes that the
+// listing holds (ENTRY_NAME_MAX, set by the build: frame/CMakeLists.txt for POSIX and
+// Windows, cmake/dos16.cmake for DOS): a listing line up to it is an entry name whole.
+constexpr int entry_name_max     = ENTRY_NAME_MAX;
 constexpr int entry_name_size    = entry_name_max + 1;
+
+// One read takes a whole line of the longest name, its line end and the terminator; 80 at
+// the least, the DOS build's reads of 79 characters.
+constexpr int read_limit_least   = 80;
+constexpr int read_limit = entry_name_max + 2 > read_limit_least ? entry_name_max + 2 : read_limit_least;
+
+// A full path: the path prefix, an entry name, the terminator.
+constexpr int full_path_size     = path_prefix_size - 1 + entry_name_size;
+
+// A line on standard error about an entry or the directory: "PROGRAM: WHAT \"FULL PATH\": "
+// and the platform's words for what failed, cut to fit.
+constexpr int reason_words_max   = 96;
+constexpr int reason_line_size   = 48 + full_path_size + reason_words_max;
 
 // "DIR /b " + path prefix + name pattern + " > " + listing name, with two double quotes
 // around the file specification when it holds a blank, and the terminator.

@@ -2,6 +2,7 @@
 
 #include <stdarg.h>
 
+#include "buffer_limits.h"
 #include "platform.h"
 #include "terminal.h"
 #include "text.h"
@@ -20,7 +21,9 @@ void bytes_before_count() {
   __atomic_signal_fence(__ATOMIC_RELEASE);
 }
 
-constexpr int error_line_size = 512;   // a program's name and a reason with a full path
+// A program's name and a reason with a full path.
+constexpr int error_line_size = 256 + full_path_size;
+static_assert(error_line_size > reason_line_size + 32, "a reason line and a program's name");
 constexpr int troubled_status = 1;      // the status of a run that wrote on standard error
 
 const char* console_program = "";

@@ -2,6 +2,7 @@
 
 #include "buffer_limits.h"
 #include "console.h"
+#include "host_naming.h"
 #include "interpreter_syntax.h"
 #include "linereader.h"
 #include "platform.h"
@@ -14,14 +15,12 @@ LineReader listing_reader;
 // where the failure message of a read that failed midway shows it.
 char listing_line[read_limit];
 char entry_name[entry_name_size];
-char full_path[path_prefix_size + entry_name_max];
+char full_path[full_path_size];
+char host_path[full_path_size];
 int32_t entries_handed_on = 0;   // by the last read of the listing file
 
-// The lines on standard error that hold a full path or the path prefix, and the platform's
-// words (cut to fit): "cannot hold the directory PREFIX: WORDS", and those of
-// tell_entry_failure.
-constexpr int path_line_size = 32 + path_prefix_size + name_pattern_max + 96;
-char hold_failure[path_line_size];
+// Why the directory could not be held: "cannot hold the directory PATH: WORDS".
+char hold_failure[reason_line_size];
 
 // "DIR /b " + file specification + " > " + listing name. A file specification with a blank
 // goes in double quotes, so that it reaches DIR as one argument; on Windows every one does
@@ -68,9 +67,11 @@ bool spec_holds_screened_mark(const Listing& listing) {
          text_has_any(listing.name_pattern, screened_marks);
 }
 
-// The entry name is the first entry_name_max characters of the piece read, cut at its line end.
-// A NUL byte in the line ends the name early, so such a name is untrusted too: it would
-// name another file than the line does. Returns whether the piece ended its line.
+// The entry name is the piece read less its line end: a whole line up to the host's longest
+// name. A longer line is cut to that length and read on in further pieces, which name no
+// entry of their own, so such a name is untrusted; a NUL byte in the line ends the name
+// early, so it is untrusted too: either would name another file than the line does.
+// Returns whether the piece ended its line.
 bool take_entry_name(const char* piece, int piece_length, bool* name_untrusted) {
   const bool ended = piece_length > 0 && piece[piece_length - 1] == '\n';
   const int length = ended ? piece_length - 1 : piece_length;
@@ -99,10 +100,25 @@ bool read_listing_file(const Listing& listing) {
   return !reader_failed(&listing_reader);   // a read that failed is no end of the listing
 }
 
-// Why the step failed, or nullptr when it listed.
-const char* list_entries(const Listing& listing) {
+// Whether the listing file holds no byte: one that cannot be opened or read holds no listing.
+bool listing_file_empty(const Listing& listing) {
+  int handle;
+  if (platform_open_read(listing.listing_name, &handle) != 0) return false;
+  char byte;
+  unsigned got = 0;
+  const bool read = platform_read(handle, &byte, 1, &got) == 0;
+  platform_close(handle);
+  return read && got == 0;
+}
+
+// Why the step failed, or nullptr when it listed. An interpreter whose DIR ends with a status
+// of its own when no name matches has listed no name when its listing file is empty, so long
+// as the directory was held: a missing or unreadable one ends the same way.
+const char* list_entries(const Listing& listing, bool directory_held) {
   if (spec_holds_screened_mark(listing)) return refused_command.text;
-  if (platform_run_listing_command(listing.command_buffer) == 0 && read_listing_file(listing))
+  const int32_t result = platform_run_listing_command(listing.command_buffer);
+  if (result == 0 && read_listing_file(listing)) return nullptr;
+  if (result != 0 && result == no_match_status && directory_held && listing_file_empty(listing))
     return nullptr;
   const char* reason = platform_failure_reason();
   return reason[0] != '\0' ? reason : no_reason_known;
@@ -117,10 +133,14 @@ const char* list_entries(const Listing& listing) {
 bool run_listing(const Listing& listing) {
   compose_command(listing);
   hold_failure[0] = '\0';
-  if (platform_hold_directory(listing.path_prefix) != 0)
-    text_copy_cut(hold_failure, platform_failure_reason(), path_line_size - 1);
+  if (platform_hold_directory(listing.path_prefix) != 0) {
+    text_append_cut(hold_failure, reason_line_size, "cannot hold the directory ");
+    text_append_cut(hold_failure, reason_line_size, form_host_path(listing, ""));
+    text_append_cut(hold_failure, reason_line_size, ": ");
+    text_append_cut(hold_failure, reason_line_size, platform_failure_reason());
+  }
   platform_guard_listing_file(listing.listing_name, con_flush);
-  const char* failure = list_entries(listing);
+  const char* failure = list_entries(listing, hold_failure[0] == '\0');
   if (failure != nullptr) {
     listing.steps.print_failure(listing, listing.command_buffer);
     con_error_line(listing.program_name, failure);
@@ -138,17 +158,29 @@ bool run_listing(const Listing& listing) {
 const char* form_full_path(const Listing& listing, const char* name) {
   full_path[0] = '\0';
   text_append(full_path, listing.path_prefix);
-  text_append(full_path, name);
+  text_append_cut(full_path, full_path_size, name);
   return full_path;
 }
 
+// The path prefix always ends in the '\' that intake appends; a pathspec "logs/" ends in
+// "/\" then, which names the same directory as "logs/".
+const char* form_host_path(const Listing& listing, const char* name) {
+  int length = 0;
+  for (const char* at = listing.path_prefix; *at != '\0' && length < full_path_size - 1; ++at)
+    host_path[length++] = *at == '\\' || *at == '/' ? host_separator : *at;
+  while (length > 1 && host_path[length - 2] == host_separator) --length;
+  host_path[length] = '\0';
+  text_append_cut(host_path, full_path_size, name);
+  return host_path;
+}
+
 void tell_entry_failure(const Listing& listing, const char* what, const char* failed_entry) {
-  char line[path_line_size];
+  char line[reason_line_size];
   line[0] = '\0';
-  text_append_cut(line, path_line_size, what);
-  text_append_cut(line, path_line_size, " \"");
-  text_append_cut(line, path_line_size, form_full_path(listing, failed_entry));
-  text_append_cut(line, path_line_size, "\": ");
-  text_append_cut(line, path_line_size, platform_failure_reason());
+  text_append_cut(line, reason_line_size, what);
+  text_append_cut(line, reason_line_size, " \"");
+  text_append_cut(line, reason_line_size, form_host_path(listing, failed_entry));
+  text_append_cut(line, reason_line_size, "\": ");
+  text_append_cut(line, reason_line_size, platform_failure_reason());
   con_error_line(listing.program_name, line);
 }

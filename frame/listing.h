@@ -14,8 +14,8 @@ struct ListingSteps {
   void (*print_failure)(const Listing& listing, const char* command);
   // The tool's per-entry step, once per line in listing order. name_untrusted tells that
   // the entry name is not a whole listing line, so it may name another file than the line
-  // does (the line was longer than entry_name_max characters or held a NUL byte, or this
-  // is a later piece of a line longer than a read).
+  // does (the line was longer than the host's longest name, entry_name_max, or held a NUL
+  // byte, or this is a later piece of a line longer than a read).
   void (*per_entry)(const Listing& listing, const char* entry_name, bool name_untrusted);
 };
 
@@ -39,11 +39,18 @@ struct Listing {
 bool run_listing(const Listing& listing);
 
 // Forms path prefix + entry name in a buffer of the frame's and returns it; the next call
-// writes over it.
+// writes over it. The tools' fixed texts ("Error accessing") show this path.
 const char* form_full_path(const Listing& listing, const char* entry_name);
 
+// Forms the same path as the host names it, for our own lines ("Deleted", "Would delete",
+// the reasons on standard error), so that it can be pasted into a shell: the path prefix
+// with each separator written as the host's ('/' on POSIX: "logs\" and "logs/" give
+// "logs/"), the separators it ends in written as one, then entry_name (none: the directory
+// alone). A buffer of its own, which the next call writes over.
+const char* form_host_path(const Listing& listing, const char* entry_name);
+
 // What could not be done with an entry, right after the platform call that failed: the
-// line on standard error "PROGRAM: WHAT \"FULL PATH\": REASON" (REASON the platform's
+// line on standard error "PROGRAM: WHAT \"HOST PATH\": REASON" (REASON the platform's
 // words), such as "cannot read the stamps of" or "cannot delete".
 void tell_entry_failure(const Listing& listing, const char* what, const char* entry_name);
 

@@ -144,7 +144,7 @@ void print_entries(const char* title, const std::vector<Entry>& entries) {
 
 void record_entry(const Listing& listing, const char* entry_name, bool name_untrusted) {
   const size_t length = strlen(entry_name);
-  if (length > entry_name_max) fail("entry name longer than 12 characters");
+  if (length > entry_name_max) fail("entry name longer than the longest name");
   handed_on.push_back({std::string(entry_name, length), name_untrusted});
   const std::string expected_path = std::string(path_prefix) + entry_name;
   if (expected_path != form_full_path(listing, entry_name)) fail("full path");

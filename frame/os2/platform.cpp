@@ -106,7 +106,7 @@ int platform_hold_directory(const char* path_prefix) {
     held_directory = directory;
     return 0;
   }
-  explain_failure("cannot hold the directory ", path_prefix, rc);
+  explain_failure("", "", rc);   // the listing step names the directory as the host does
   return 1;
 }
 

@@ -13,7 +13,9 @@ namespace {
 
 // What DosDeleteEntry made of its last removal taken on, until DosQueryDeletion tells it:
 // the deletions are made at once, one at a time.
-constexpr size_t outcome_name_size = MAX_PATH;   // a name of a directory's entry, in ANSI
+// A name of a directory's entry: 255 UTF-16 units, in ANSI at most 3 bytes each (UTF-8's
+// most), and the terminator.
+constexpr size_t outcome_name_size = 3 * 255 + 1;
 struct Outcome {
   bool waiting;
   char name[outcome_name_size];

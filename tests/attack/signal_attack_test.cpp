@@ -87,21 +87,26 @@ TEST_F(FaultTest, SignalWhileTheInterpreterRunsEndsBothAndRemovesTheListing) {
 // long run of old files when a signal ends it: what it printed is written out first.
 TEST_F(FaultTest, SignalDuringThePassKeepsTheLinesPrintedSoFar) {
   constexpr int old_count = 60000;      // a pass that lasts long enough to be caught
-  const char* long_names[] = {"0LONGNAME-1.TXT", "0LONGNAME-2.TXT", "0LONGNAME-3.TXT"};
-  std::string printed;
-  for (const char* name : long_names) {
-    add_old(name);
-    printed += "\a\aError accessing \"" + d + "\\" + std::string(name).substr(0, 12) + "\"\n";
+  // A stand-in interpreter lists three lines longer than any name, then the old files.
+  std::string listing, printed;
+  for (const char* tail : {"-1.TXT", "-2.TXT", "-3.TXT"}) {
+    const std::string line = std::string(255, 'L') + tail;
+    listing += line + "\r\n";
+    // Read in two pieces, the first cut to the longest name: neither names a file.
+    for (const std::string& piece : {line.substr(0, 255), line.substr(256)})
+      printed += "\a\aError accessing \"" + d + "\\" + piece + "\"\n";
   }
   for (int i = 0; i < old_count; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "F%05d.TMP", i);
+    listing += std::string(name) + "\r\n";
     const int fd = open(in_d(name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     ASSERT_GE(fd, 0);
     const timespec stamps[2] = {{long_ago, 0}, {long_ago, 0}};
     futimens(fd, stamps);
     close(fd);
   }
+  use_interpreter(listing);
   const std::string out = dir / "out";
   const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ASSERT_GE(out_fd, 0);

@@ -34,6 +34,7 @@ const HostileName hostile_names[] = {
 };
 
 const std::string long_tail = "LONGTAIL.TXT";   // makes a name longer than 12 bytes
+const std::string overlong_tail(256, 'T');      // makes a line longer than any name
 
 // One place where a name or a path is printed: what the tool is run on, and the text of
 // the line there, for the name as it stands and as a terminal shows it.
@@ -89,16 +90,24 @@ TEST_F(TerminalNames, EveryControlOfANameShowsAsQuestionMarkOnATerminalAndStaysI
          return std::vector<std::string>{d, "*", "30"};
        },
        [this](const HostileName& h, bool shown) {
-         return "Would delete \"" + d + "\\" + (shown ? h.shown : h.name) + "\"";
+         return "Would delete \"" + d + "/" + (shown ? h.shown : h.name) + "\"";
        }},
-      {"the access error of a name cut to 12 bytes", false,
+      {"the verbose Deleted line of a name longer than 12 bytes", false,
        [this](const HostileName& h) {
          add_old(h.name + long_tail);
+         return std::vector<std::string>{"--verbose", d, "*", "30"};
+       },
+       [this](const HostileName& h, bool shown) {
+         return "Deleted \"" + d + "/" + (shown ? h.shown : h.name) + long_tail + "\"";
+       }},
+      {"the access error of a line longer than any name", false,
+       [this](const HostileName& h) {
+         use_interpreter(h.name + overlong_tail + "\r\n");
          return std::vector<std::string>{d, "*", "30"};
        },
        [this](const HostileName& h, bool shown) {
          return "Error accessing \"" + d + "\\" + (shown ? h.shown : h.name) +
-                long_tail.substr(0, 12 - h.name.size()) + "\"";
+                overlong_tail.substr(0, 255 - h.name.size()) + "\"";
        }},
       {"the listing failure message", false,
        [this](const HostileName& h) { return std::vector<std::string>{d + "/" + h.name, "*", "30"}; },
@@ -116,6 +125,7 @@ TEST_F(TerminalNames, EveryControlOfANameShowsAsQuestionMarkOnATerminalAndStaysI
       SCOPED_TRACE(std::string(place.what) + ", " + hostile.what);
       const bool on_stderr = std::string(place.what).find("standard error") != std::string::npos;
       options.set_env = {"TZ=UTC0", std::string("LC_ALL=") + hostile.locale};
+      options.unset_env = {"COMSPEC"};
       reset();
       const std::vector<std::string> args = place.prepare(hostile);
       const std::string screen = on_terminal(place.checker, args);

@@ -87,10 +87,11 @@ TEST(DosUsage, PathspecWithASlashIsAUsageError) {
   expect_usage_errors({{"SWITCH", " C:/DOCS *.DOC 30"}, {"ROOTSW", " / *.DOC 30"}});
 }
 
-// A pattern cut to another one, or one with a path part or a drive, that would list names
-// of another directory.
-TEST(DosUsage, PatternTooLongOrWithAPathIsAUsageError) {
-  expect_usage_errors({{"LONGNAME", " C:\\ DATA????.LOGS 30"},
+// A pattern empty (every name), cut to another one, or with a path part or a drive, that
+// would list names of another directory.
+TEST(DosUsage, PatternEmptyTooLongOrWithAPathIsAUsageError) {
+  expect_usage_errors({{"EMPTYPAT", " C:\\ \"\" 30"},
+                       {"LONGNAME", " C:\\ DATA????.LOGS 30"},
                        {"SUBDIR", " C:\\ SUB\\*.DOC 30"},
                        {"SLASH", " C:\\ SUB/*.DOC 30"},
                        {"DRIVE", " C:\\ C:*.DOC 30"}});

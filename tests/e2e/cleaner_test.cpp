@@ -1,10 +1,12 @@
 // purgeold2 on real files: which files go, which stay, and the summary byte for byte.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <set>
 
@@ -112,44 +114,100 @@ TEST_F(CleanerTest, ListingFileIsPassedOverInItsOwnDirectory) {
   EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"__oldwrk.doc"});
 }
 
-TEST_F(CleanerTest, CutNamesBlankLinesAndVanishedFilesAreNeverDeleted) {
-  add_file("ABCDEFGH.TXT", now - 60 * day, now - 60 * day);
-  add_file("ABCDEFGH.TXTLONG", now - 60 * day, now - 60 * day);
-  RunResult r = clean("*LONG", "30");
-  EXPECT_EQ(r.out, error_line("ABCDEFGH.TXT") + summary(1, 0, 0));
-  EXPECT_EQ(left(), (std::vector<std::string>{"ABCDEFGH.TXT", "ABCDEFGH.TXTLONG"}));
-
-  // A stand-in interpreter writes the listing: a blank line, a line of 79 characters whose
-  // second piece holds only its line end, a longer line whose tail names an old file, a
-  // name that is not there, and a control character in a name.
-  const std::string comspec = write_fake_interpreter(dir);
-  options.set_env.push_back("COMSPEC=" + comspec);
-  write_file(dir / "listing", "\r\n" + std::string(79, 'Z') + "\r\n" + std::string(79, 'Y') +
-                                  "ABCDEFGH.TXT\r\nGONE.TXT\r\nAB\x01" "CDEFG.TXT\r\n");
-  r = clean("*", "30");
-  EXPECT_EQ(r.out, error_line(std::string(12, 'Z')) + error_line(std::string(12, 'Y')) +
-                       error_line("ABCDEFGH.TXT") + error_line("GONE.TXT") +
-                       error_line("AB\x01" "CDEFG.TXT") + summary(5, 0, 0));
-  EXPECT_EQ(left(), (std::vector<std::string>{"ABCDEFGH.TXT", "ABCDEFGH.TXTLONG"}));
+// Deleted, Would delete and cmd's reasons name the path as a shell takes it: the pathspec
+// with '/' for its separators and one '/' before the name, however it was typed.
+TEST_F(CleanerTest, OurOwnLinesNameThePathAsTheHostDoes) {
+  struct Case { std::string pathspec, cwd, shown; } cases[] = {
+      {"d", dir.path(), "d/"},
+      {"d/", dir.path(), "d/"},
+      {"d\\", dir.path(), "d/"},
+      {"./d//", dir.path(), "./d/"},
+      {".\\d", dir.path(), "./d/"},
+      {".", dir / "d", "./"},
+      {dir / "d", dir.path(), dir / "d/"},
+      {dir.path() + "\\d", dir.path(), dir / "d/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pathspec);
+    add_file("access.log.1", now - 60 * day, now - 60 * day);
+    options.cwd = c.cwd;
+    RunResult preview = run_program(purgeold2, {"--dry-run", c.pathspec, "*.1", "30"}, options);
+    EXPECT_EQ(preview.out, "Would delete \"" + c.shown + "access.log.1\"\n" + summary(1, 1, 1) +
+                               "\nNo listed file was deleted: this run was a preview.\n");
+    RunResult r = run_program(purgeold2, {"--verbose", c.pathspec, "*.1", "30"}, options);
+    EXPECT_EQ(r.out, "Deleted \"" + c.shown + "access.log.1\"\n" + summary(1, 1, 1));
+    EXPECT_EQ(r.err, "");
+    EXPECT_FALSE(exists(in_d("access.log.1")));
+  }
+  options.cwd = dir.path();
+  RunResult r = run_program(purgeold2, {"d\\none", "*", "30"}, options);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.err.rfind("cmd: cannot read directory d/none: No such file or directory\n", 0), 0u) << r.err;
 }
 
-// A directory of a few hundred entries with random 8.3 names and stamps either side of
-// the cut-off; afterwards exactly what the rules keep is left, and the counts agree.
+// A name is taken whole up to the longest a Linux directory entry holds (255 bytes); a
+// listing line longer than that, or holding a NUL byte, names no entry that can be trusted.
+TEST_F(CleanerTest, LinesLongerThanANameBlankLinesAndVanishedFilesAreNeverDeleted) {
+  const std::string longest(255, 'L');
+  add_file("ABCDEFGH.TXT", now - 60 * day, now - 60 * day);
+  add_file("ABCDEFGH.TXTLONG", now - 60 * day, now - 60 * day);
+  add_file(longest, now - 60 * day, now - 60 * day);
+  add_file(std::string(255, 'Z'), now - 60 * day, now - 60 * day);  // an overlong line's cut
+  add_file("AB", now - 60 * day, now - 60 * day);                  // what a NUL leaves
+  RunResult r = clean("*LONG", "30");
+  EXPECT_EQ(r.out, summary(1, 1, 1));
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_FALSE(exists(in_d("ABCDEFGH.TXTLONG")));
+
+  // A stand-in interpreter writes the listing: a blank line, a line one byte longer than
+  // the longest name, a longer line whose tail names an old file, a name that is not there,
+  // a control character and a NUL in a name, and the longest name, which alone goes.
+  const std::string comspec = write_fake_interpreter(dir);
+  options.set_env.push_back("COMSPEC=" + comspec);
+  write_file(dir / "listing", "\r\n" + std::string(256, 'Z') + "\r\n" + std::string(256, 'Y') +
+                                  "ABCDEFGH.TXT\r\nGONE.TXT\r\nAB\x01" "CDEFG.TXT\r\n" +
+                                  std::string("AB\0CD\r\n", 7) + longest + "\r\n");
+  r = clean("*", "30");
+  EXPECT_EQ(r.out, error_line(std::string(255, 'Z')) + error_line(std::string(255, 'Y')) +
+                       error_line("ABCDEFGH.TXT") + error_line("GONE.TXT") +
+                       error_line("AB\x01" "CDEFG.TXT") + error_line("AB") + summary(7, 1, 1));
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(left(), (std::vector<std::string>{"AB", "ABCDEFGH.TXT", std::string(255, 'Z')}));
+}
+
+// The names a Linux directory holds: 8.3 names, log names, names with blanks and UTF-8
+// letters, of 1 to 60 bytes, with stamps either side of the cut-off; afterwards exactly what
+// the rules keep is left, and the counts agree.
+std::string random_name(const std::function<int(int)>& pick) {
+  static const char* const shapes[] = {"%s.%cXX", "app-%06d.log", "access.log.%d",
+                                       "%s backup %d.tar", "r\xc3\xa9sum\xc3\xa9-%s.txt",
+                                       "\xe6\x97\xa5\xe6\x9c\xac-%s.dat", "cache-%s-%d.tmp"};
+  std::string stem;
+  const int stem_length = 1 + pick(pick(4) == 0 ? 40 : 8);
+  for (int k = 0; k < stem_length; ++k) stem += static_cast<char>('A' + pick(26));
+  char name[128];
+  switch (const int shape = pick(7)) {
+    case 0: std::snprintf(name, sizeof name, shapes[shape], stem.c_str(), 'A' + pick(3)); break;
+    case 1: case 2: std::snprintf(name, sizeof name, shapes[shape], pick(1000000)); break;
+    case 3: case 6: std::snprintf(name, sizeof name, shapes[shape], stem.c_str(), pick(100)); break;
+    default: std::snprintf(name, sizeof name, shapes[shape], stem.c_str()); break;
+  }
+  return name;
+}
+
 TEST_F(CleanerTest, ModelOfAWholeDirectory) {
   for (unsigned seed : {1u, 2u, 3u}) {
     TempDir fresh;
     std::filesystem::create_directory(fresh / "d");
     std::mt19937 random(seed);
-    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const std::function<int(int)> pick = [&](int n) {
+      return static_cast<int>(random() % static_cast<unsigned>(n));
+    };
     std::set<std::string> expected_left;
     std::set<std::string> used;
     long requested = 0, accessed = 0, deleted = 0;
     for (int i = 0; i < 300; ++i) {
-      std::string name;
-      const bool long_name = pick(10) == 0;
-      const int stem = long_name ? 9 + pick(6) : 1 + pick(8);
-      for (int k = 0; k < stem; ++k) name += static_cast<char>('A' + pick(26));
-      name += "." + std::string(1, static_cast<char>('A' + pick(3))) + "XX";
+      const std::string name = random_name(pick);
       std::string lower = name;
       for (char& c : lower) c = static_cast<char>(tolower(c));
       if (!used.insert(lower).second) continue;
@@ -162,22 +220,66 @@ TEST_F(CleanerTest, ModelOfAWholeDirectory) {
       set_times(path, access, write);
       if (kind == 1) chmod(path.c_str(), 0444);
       ++requested;
-      const bool old = access < now - 30 * day;
-      if (long_name) {          // a cut name: never read
-        expected_left.insert(name);
-        continue;
-      }
       ++accessed;
+      const bool old = access < now - 30 * day;
       if (old) ++deleted;
       if (!old || kind <= 1) expected_left.insert(name);
     }
-    RunResult r = run_program(purgeold2, {fresh / "d", "*.*", "30"}, options);
+    RunResult r = run_program(purgeold2, {fresh / "d", "*", "30"}, options);
     std::vector<std::string> remaining = list_dir(fresh / "d");
     EXPECT_EQ(std::set<std::string>(remaining.begin(), remaining.end()), expected_left) << "seed " << seed;
-    const std::string tail = summary(requested, accessed, deleted);
-    ASSERT_GE(r.out.size(), tail.size());
-    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail) << "seed " << seed;
+    EXPECT_EQ(r.out, summary(requested, accessed, deleted)) << "seed " << seed;
+    EXPECT_EQ(r.exit_status, 0) << "seed " << seed;
   }
+}
+
+// A log directory at scale: 100,000 names of 14 to 60 bytes, some with blanks and UTF-8,
+// half of them old. Every old one goes, every young one stays, the counts agree; the
+// checker then reports each one left, by its whole name.
+TEST_F(CleanerTest, HundredThousandLogNames) {
+  constexpr int count = 100000;
+  const std::string d = dir / "d";
+  std::set<std::string> young;
+  for (int i = 0; i < count; ++i) {
+    char name[96];
+    switch (i % 4) {
+      case 0: std::snprintf(name, sizeof name, "app-%06d.log", i); break;
+      case 1: std::snprintf(name, sizeof name, "access.log.%d", i); break;
+      case 2: std::snprintf(name, sizeof name, "cache entry %d of the r\xc3\xa9sum\xc3\xa9s.tmp", i); break;
+      default: std::snprintf(name, sizeof name, "service-%06d-2026-11-01T10-00-00.000000-worker.log", i); break;
+    }
+    const bool old = (i / 4) % 2 == 0;
+    const int fd = open((d + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0) << name;
+    const time_t access = now - (old ? 60 : 1) * day;
+    const timespec stamps[2] = {{access, 0}, {now - 2 * day, 0}};
+    futimens(fd, stamps);
+    close(fd);
+    if (!old) young.insert(name);
+  }
+  RunResult r = clean("*", "30");
+  EXPECT_EQ(r.out, summary(count, count, count / 2));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_status, 0);
+  std::vector<std::string> remaining = list_dir(d);
+  EXPECT_TRUE(std::set<std::string>(remaining.begin(), remaining.end()) == young)
+      << remaining.size() << " left, " << young.size() << " young";
+
+  struct statx birth;
+  if (statx(AT_FDCWD, (d + "/" + *young.begin()).c_str(), 0, STATX_BTIME, &birth) != 0 ||
+      (birth.stx_mask & STATX_BTIME) == 0)
+    GTEST_SKIP() << "this file system keeps no birth time: no file has three stamps";
+  RunResult k = run_program(datechk2, {d, "*"}, options);
+  EXPECT_EQ(k.exit_status, 0);
+  std::size_t reported = 0;
+  for (std::size_t at = k.out.find("Filespec:  "); at != std::string::npos;
+       at = k.out.find("Filespec:  ", at + 1))
+    ++reported;
+  EXPECT_EQ(reported, young.size());
+  EXPECT_EQ(k.out.find("Cannot access information"), std::string::npos);
+  EXPECT_NE(k.out.find("Filespec:  service-000007-2026-11-01T10-00-00.000000-worker.log\n"),
+            std::string::npos);
+  EXPECT_NE(k.out.find("Filespec:  access.log.5                  \n"), std::string::npos);
 }
 
 }  // namespace
@@ -200,8 +302,8 @@ TEST_F(CleanerTest, PreviewNamesWhatAPlainRunThenDeletes) {
   std::filesystem::create_directory(in_d("E_DIR.LOG"));
   set_times(in_d("E_DIR.LOG"), now - 60 * day, now - 60 * day);
   const std::vector<std::string> all = left();
-  const std::string would = "Would delete \"" + dir.path() + "/d\\A_OLD.LOG\"\n" +
-                            "Would delete \"" + dir.path() + "/d\\C_OLD.LOG\"\n";
+  const std::string would = "Would delete \"" + dir.path() + "/d/A_OLD.LOG\"\n" +
+                            "Would delete \"" + dir.path() + "/d/C_OLD.LOG\"\n";
   const std::string note = "\nNo listed file was deleted: this run was a preview.\n";
   const RunOptions plain = options;
   const std::vector<std::vector<std::string>> asked = {
@@ -252,7 +354,7 @@ TEST_F(CleanerTest, VerboseNamesEveryDeletionMadeInListingOrder) {
   std::string expected;
   for (int i = 0; i < old_count; ++i) {
     char line[64];
-    std::snprintf(line, sizeof line, "Deleted \"%s/d\\F%04d.LOG\"\n", dir.path().c_str(), i);
+    std::snprintf(line, sizeof line, "Deleted \"%s/d/F%04d.LOG\"\n", dir.path().c_str(), i);
     expected += line;
   }
   expected += summary(old_count + 3, old_count + 3, old_count + 2);

@@ -18,7 +18,7 @@ RunOptions in_dir(const TempDir& dir, const std::string& comspec = "") {
 }
 
 // A wrong argument count; and the cleaner's arguments whose literal reading would clean
-// elsewhere than the user named: a pathspec cut or empty, a pattern cut or with a path part,
+// elsewhere than the user named: a pathspec cut or empty, a pattern empty, cut or with a path part,
 // a maxdays that is no number of days. Each run gives the beeps and the banner, one line
 // on standard error that names what was refused, status 8, and runs nothing.
 TEST(Banner, EachRefusalGivesTheBannerItsReasonAndStatus8) {
@@ -41,6 +41,8 @@ TEST(Banner, EachRefusalGivesTheBannerItsReasonAndStatus8) {
        "the pathspec \"" + long_pathspec + "\" is longer than 100 characters"},
       {purgeold2, {longest_shown + "r", "*", "7"},
        "the pathspec \"" + longest_shown + "...\" is longer than 100 characters"},
+      {purgeold2, {"d", "", "7"}, "the filename is empty"},   // an unset $PATTERN
+      {purgeold2, {"--verbose", "d", "", "7"}, "the filename is empty"},
       {purgeold2, {"d", "DATA????.LOGS", "7"}, "the filename \"DATA????.LOGS\" is longer than 12 characters"},
       {purgeold2, {"d", "\x1b]0;x\a*.LOG.TXT", "7"},  // the terminal rule applies to the line
        "the filename \"?]0;x?*.LOG.TXT\" is longer than 12 characters"},

@@ -20,9 +20,8 @@ namespace {
 constexpr time_t day = 86400;
 constexpr char csi = '\x9b';
 const std::string listed_name = std::string("X") + csi + "2J.TXT";
-// Longer than 12 bytes: the listing step cuts it, the checker cannot read the cut name and
-// the cleaner prints its path in an access error.
-const std::string cut_name = std::string("Y") + csi + "LONGTAIL.TXT";
+// Longer than an 8.3 name, and longer than the checker's column: both tools take it whole.
+const std::string long_name = std::string("Y") + csi + "LONGTAIL.TXT";
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos;
@@ -58,7 +57,7 @@ class TerminalReport : public ::testing::Test {
   void add_tree() {
     const time_t now = time(nullptr);
     for (const auto& name : {std::string("A.TXT"), std::string("B.TXT"), std::string("C.TXT"),
-                             listed_name, cut_name}) {
+                             listed_name, long_name}) {
       write_file(d + "/" + name, name);
       set_times(d + "/" + name, now - 60 * day, now - 90 * day);
     }
@@ -118,7 +117,8 @@ TEST_F(TerminalReport, CheckersReportIsTheFilesReportApartFromTheNames) {
   const std::string report = output_of(datechk2, {d, "*"}, 2, dir / "report.txt");
   EXPECT_NE(report.find("Filespec:  " + listed_name + "                      \n"),
             std::string::npos) << report;
-  EXPECT_NE(report.find("\n\n\nPress any key to continue ... \nCannot access information ...\n"),
+  EXPECT_NE(report.find("\n\n\nPress any key to continue ... \nFilespec:  " + long_name +
+                        "                \n"),
             std::string::npos) << report;
   expect_terminal_gets_the_files_text(datechk2, {d, "*"}, 2);
 }
@@ -127,11 +127,10 @@ TEST_F(TerminalReport, CleanersPreviewIsTheFilesPreviewApartFromTheNames) {
   add_tree();
   expect_terminal_gets_the_files_text(purgeold2, {"--dry-run", d, "*", "30"});
   const std::string preview = output_of(purgeold2, {"--dry-run", d, "*", "30"}, 0, dir / "out.txt");
-  EXPECT_NE(preview.find("Would delete \"" + d + "\\" + listed_name + "\"\n"), std::string::npos)
-      << preview;
-  EXPECT_NE(preview.find("\a\aError accessing \"" + d + "\\" + cut_name.substr(0, 12) + "\"\n"),
+  EXPECT_NE(preview.find("Would delete \"" + d + "/" + listed_name + "\"\nWould delete \"" + d +
+                         "/" + long_name + "\"\n"),
             std::string::npos) << preview;
-  EXPECT_NE(preview.find(summary(6, 5, 4)), std::string::npos) << preview;
+  EXPECT_NE(preview.find(summary(6, 6, 5)), std::string::npos) << preview;
   EXPECT_EQ(list_dir(d).size(), 6u) << "a preview deletes nothing";
 }
 

@@ -210,7 +210,7 @@ TEST_F(DeletionFault, PassWaitsWhileTheRemovalsWaitingAreFull) {
   std::string deleted_lines = r.out;
   deleted_lines.erase(error_at, error.size());
   std::string expected;
-  for (const auto& name : old_names) expected += "Deleted \"" + d + "\\" + name + "\"\n";
+  for (const auto& name : old_names) expected += "Deleted \"" + d + "/" + name + "\"\n";
   EXPECT_EQ(deleted_lines, expected + summary(past_the_ring + 1, past_the_ring, past_the_ring));
   const std::string before_error = r.out.substr(0, error_at);
   EXPECT_GE(std::count(before_error.begin(), before_error.end(), '\n'), past_the_ring - ring_slots);

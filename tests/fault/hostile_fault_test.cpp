@@ -106,12 +106,12 @@ TEST_F(HostileArguments, PatternWithADirectoryPartDeletesNothingBesideIt) {
   }
 }
 
-// The names a listing gives are checked against the pattern as DIR matched them: an
-// empty pattern still lists, and cleans, the whole directory.
+// The names a listing gives are checked against the pattern as DIR matched them: "*"
+// lists, and cleans, every name, whatever it holds.
 TEST_F(FaultTest, EveryNameThatDirListsIsTakenAsListed) {
   for (const char* name : {"A", "B.TMP", "C.D.E", "%PATH%", "a b"}) add_old(name);
   add_new("NEW");
-  RunResult r = clean("");
+  RunResult r = clean("*");
   EXPECT_EQ(r.out, summary(6, 6, 5));
   EXPECT_EQ(left(), std::vector<std::string>{"NEW"});
 }

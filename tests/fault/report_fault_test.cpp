@@ -59,8 +59,8 @@ TEST_F(ReportFault, DeletionThatFailsIsToldInListingOrderAndEndsWithStatus1) {
 
   RunResult r = clean("*.TMP", {"--unprivileged"});
   EXPECT_EQ(r.out, summary(3, 3, 2));   // the counts are the rule's, as in any run
-  EXPECT_EQ(r.err, "purgeold2: cannot delete \"" + d + "\\OLD1.TMP\": Permission denied\n"
-                   "purgeold2: cannot delete \"" + d + "\\OLD2.TMP\": Permission denied\n");
+  EXPECT_EQ(r.err, "purgeold2: cannot delete \"" + d + "/OLD1.TMP\": Permission denied\n"
+                   "purgeold2: cannot delete \"" + d + "/OLD2.TMP\": Permission denied\n");
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(left(), (std::vector<std::string>{"NEW.TMP", "OLD1.TMP", "OLD2.TMP"}));
   // A verbose run names no deletion that failed.
@@ -122,7 +122,7 @@ TEST_F(ReportFault, ReasonsAreTheHostsOwnWordsForTheCallThatFailed) {
       {purgeold2, "posix_spawn", EAGAIN, "purgeold2: cannot run "},
       {purgeold2, "waitpid", ECHILD, "purgeold2: "},
       {purgeold2, "read", EIO, "purgeold2: cannot read __OLDWRK.DOC: Input/output error\n"},
-      {purgeold2, "unlinkat", EROFS, "purgeold2: cannot delete \"" + d + "\\OLD.TMP\": Read-only file system\n"},
+      {purgeold2, "unlinkat", EROFS, "purgeold2: cannot delete \"" + d + "/OLD.TMP\": Read-only file system\n"},
       {purgeold2, "clock_gettime", EPERM, "purgeold2: cannot read the clock: Operation not permitted\n"},
       {datechk2, "uname", EFAULT, "datechk2: cannot read the system's version: Bad address\n"},
   };

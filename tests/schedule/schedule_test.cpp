@@ -78,7 +78,7 @@ class Schedule : public ::testing::Test {
 };
 
 TEST_F(Schedule, RunsEveryLineInOrderWithOneLinePerEvent) {
-  const std::string a = tree("a", {{"LONGNAME1.LOG", true}, {"NEW.LOG", false},
+  const std::string a = tree("a", {{"app-2026-11-01.log", true}, {"NEW.LOG", false},
                                    {"OLD1.LOG", true}, {"OLD2.LOG", true}});
   const std::string b = tree("dir with blanks", {{"OLD.TMP", true}, {"NEW.TMP", false}});
   const std::string c = tree("c", {{"X", true}});
@@ -92,19 +92,19 @@ TEST_F(Schedule, RunsEveryLineInOrderWithOneLinePerEvent) {
 
   const RunResult result = run();
   EXPECT_EQ(result.out,
-            a + ": Error accessing \"" + a + "\\LONGNAME1.LO\"\n" +
-            a + ": Deleted \"" + a + "\\OLD1.LOG\"\n" +
-            a + ": Deleted \"" + a + "\\OLD2.LOG\"\n" +
-            a + ": 4 requested, 3 accessed, 2 deleted\n" +
-            b + ": Would delete \"" + b + "\\OLD.TMP\"\n" +
+            a + ": Deleted \"" + a + "/app-2026-11-01.log\"\n" +
+            a + ": Deleted \"" + a + "/OLD1.LOG\"\n" +
+            a + ": Deleted \"" + a + "/OLD2.LOG\"\n" +
+            a + ": 4 requested, 4 accessed, 3 deleted\n" +
+            b + ": Would delete \"" + b + "/OLD.TMP\"\n" +
             b + ": 2 requested, 2 accessed, 1 deleted (preview: none deleted)\n" +
-            d + ": Deleted \"" + d + "\\Y.DAT\"\n" +
+            d + ": Deleted \"" + d + "/Y.DAT\"\n" +
             d + ": 1 requested, 1 accessed, 1 deleted\n" +
-            c + ": Deleted \"" + c + "\\X\"\n" +
+            c + ": Deleted \"" + c + "/X\"\n" +
             c + ": 1 requested, 1 accessed, 1 deleted\n");
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(list_dir(a), (std::vector<std::string>{"LONGNAME1.LOG", "NEW.LOG"}));
+  EXPECT_EQ(list_dir(a), (std::vector<std::string>{"NEW.LOG"}));
   EXPECT_EQ(list_dir(b), (std::vector<std::string>{"NEW.TMP", "OLD.TMP"}));
   EXPECT_EQ(list_dir(c), std::vector<std::string>{});
   EXPECT_EQ(list_dir(d), std::vector<std::string>{"Z.TXT"});
@@ -118,9 +118,9 @@ TEST_F(Schedule, DryRunPreviewsEveryLine) {
   write_conf(conf(), a + " *.LOG 30\n" + a + " NEW.* 0 preview\n");
   const RunResult result = run({"--dry-run"});
   EXPECT_EQ(result.out,
-            a + ": Would delete \"" + a + "\\OLD.LOG\"\n" +
+            a + ": Would delete \"" + a + "/OLD.LOG\"\n" +
             a + ": 2 requested, 2 accessed, 1 deleted (preview: none deleted)\n" +
-            a + ": Would delete \"" + a + "\\NEW.LOG\"\n" +
+            a + ": Would delete \"" + a + "/NEW.LOG\"\n" +
             a + ": 1 requested, 1 accessed, 1 deleted (preview: none deleted)\n");
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exit_status, 0);
@@ -149,12 +149,12 @@ TEST_F(Schedule, AFailingLineDoesNotStopTheOthers) {
   write_conf(conf(), a + " *.LOG 1\n" + missing + " *.LOG 1\n" + c + " *.LOG 1\n");
   const RunResult result = run();
   EXPECT_EQ(result.out,
-            a + ": Deleted \"" + a + "\\OLD.LOG\"\n" +
+            a + ": Deleted \"" + a + "/OLD.LOG\"\n" +
             a + ": 1 requested, 1 accessed, 1 deleted\n" +
             missing + ": Error executing \"DIR /b " + missing + "\\*.LOG > __OLDWRK.DOC\"\n" +
             missing + ": or opening __OLDWRK.DOC.\n" +
             missing + ": 0 requested, 0 accessed, 0 deleted\n" +
-            c + ": Deleted \"" + c + "\\OLD.LOG\"\n" +
+            c + ": Deleted \"" + c + "/OLD.LOG\"\n" +
             c + ": 1 requested, 1 accessed, 1 deleted\n");
   const std::string own_cmd = std::filesystem::path(PURGEOLD2_PATH).parent_path().string() +
                               "/../libexec/dirkeep/cmd";
@@ -367,7 +367,7 @@ TEST_F(Schedule, NamesFromDiskAreShownAsOneLineOfText) {
   auto expected = [&](const std::string& verb, const std::string& closing) {
     std::string text;
     for (const char* name : {"A?.LOG", "B?.LOG", "C?.LOG", "D?.LOG", "E\xC3\xA9.LOG"})
-      text += e + ": " + verb + " \"" + e + "\\" + name + "\"\n";
+      text += e + ": " + verb + " \"" + e + "/" + name + "\"\n";
     return text + e + ": 5 requested, 5 accessed, 5 deleted" + closing + "\n";
   };
   const std::string preview = expected("Would delete", " (preview: none deleted)");

@@ -172,8 +172,11 @@ TEST_F(PassTest, CutNameIsNeverReadNorDeleted) {
 // the pass takes none of them, nor a cut name, as the name of a file to read or delete.
 TEST_F(PassTest, ListedNamesThePatternDoesNotListAreNeverReadNorDeleted) {
   set_cutoff(0, now);
-  for (const char* name : {"OLD.TXT", "old.txt", "OLD.DOC", "LONGFILENAME"}) stamp(name, 0);
-  fake().listing_bytes = "OLD.TXT\r\nOLD.DOC\r\nold.txt\r\nLONGFILENAME.TXT\r\n";
+  const std::string cut(entry_name_max, 'L');   // what a line longer than any name leaves
+  for (const std::string& name : {std::string("OLD.TXT"), std::string("old.txt"),
+                                  std::string("OLD.DOC"), cut})
+    stamp(name.c_str(), 0);
+  fake().listing_bytes = "OLD.TXT\r\nOLD.DOC\r\nold.txt\r\n" + cut + "LL.TXT\r\n";
   Listing text_files = cleaner_listing();
   text_files.name_pattern = "*.TXT";
   text_files.steps.per_entry = clean_listed_entry;
@@ -182,13 +185,14 @@ TEST_F(PassTest, ListedNamesThePatternDoesNotListAreNeverReadNorDeleted) {
   EXPECT_EQ(fake().stamps_read, (std::vector<std::string>{"D\\OLD.TXT", "D\\old.txt"}));
   EXPECT_EQ(fake().deleted,
             (std::vector<std::string>{"D\\OLD.TXT", "D\\old.txt", "__OLDWRK.DOC"}));
-  EXPECT_EQ(cleaner_counts.requested, 4);
+  EXPECT_EQ(cleaner_counts.requested, 5);
   EXPECT_EQ(cleaner_counts.accessed, 2);
   EXPECT_EQ(cleaner_counts.deleted, 2);
   con_flush();
   EXPECT_EQ(fake().output,
             "\a\aError accessing \"D\\OLD.DOC\"\n"
-            "\a\aError accessing \"D\\LONGFILENAME\"\n");
+            "\a\aError accessing \"D\\" + cut + "\"\n"
+            "\a\aError accessing \"D\\L.TXT\"\n");
 }
 
 }  // namespace

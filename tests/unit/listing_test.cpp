@@ -9,6 +9,7 @@
 #include "fake_platform.h"
 #include "intake.h"
 #include "buffer_limits.h"
+#include "host_naming.h"
 #include "listing.h"
 
 namespace {
@@ -117,29 +118,45 @@ struct ReadCase {
   std::vector<Entry> expected;
 };
 
-const std::string s78(78, 'a');
-const std::string s79(79, 'b');
+// A piece of a line as the step hands it on: cut to the build's longest name, and untrusted
+// when it was cut or is a later piece of its line.
+Entry piece(const std::string& text, bool later = false) {
+  const auto max = static_cast<std::size_t>(entry_name_max);
+  return {text.substr(0, max), later || text.size() > max};
+}
 
+// The table holds for each build's limits: this file is also built with the DOS build's
+// (8.3 names, reads of 79 characters), where the longer names below are cut.
 TEST_F(ListingTest, ReadLoopTurnsListingBytesIntoEntryNames) {
   const auto os2 = CtrlZRule::last_byte_only;
   const auto dos = CtrlZRule::anywhere;
+  const int read_max = read_limit - 1;   // the characters one read takes
+  const std::string longest(entry_name_max, 'n');
+  const std::string all_but_line_end(read_max - 1, 'a');
+  const std::string whole_read(read_max, 'b');
+  const std::string long_line = std::string(read_max, 'c') + "DEFGHIJKLMNOPQ";
   const std::vector<ReadCase> cases = {
       {"empty file", "", os2, {}},
       {"two names", "A.DOC\r\nB.DOC\r\n", os2, {{"A.DOC", false}, {"B.DOC", false}}},
       {"full 8.3 name", "ABCDEFGH.TXT\r\n", os2, {{"ABCDEFGH.TXT", false}}},
-      {"13 characters cut to 12", "ABCDEFGHI.TXT\r\n", os2, {{"ABCDEFGHI.TX", true}}},
+      {"13 characters", "ABCDEFGHI.TXT\r\n", os2, {piece("ABCDEFGHI.TXT")}},
+      {"log names", "app-2026-11-01.log\r\naccess.log.1\r\n", os2,
+       {piece("app-2026-11-01.log"), piece("access.log.1")}},
+      {"the longest name", longest + "\r\n", os2, {{longest, false}}},
       {"blank line", "\r\nA\r\n", os2, {{"", false}, {"A", false}}},
       {"last line without line end", "A\r\nB", os2, {{"A", false}}},
       {"only line without line end", "LONELY", os2, {}},
       {"lone CR stays a character", "A\rB\r\n", os2, {{"A\rB", false}}},
       {"LF alone ends a line", "A\nB\r\n", os2, {{"A", false}, {"B", false}}},
-      {"78 before CR LF read whole", s78 + "\r\nC\r\n", os2, {{std::string(12, 'a'), true}, {"C", false}}},
-      {"79 before CR LF: a second piece with the line end",
-       s79 + "\r\nC\r\n", os2, {{std::string(12, 'b'), true}, {"", true}, {"C", false}}},
-      {"long line in pieces", std::string(79, 'c') + "DEFGHIJKLMNOPQ\r\n", os2,
-       {{std::string(12, 'c'), true}, {"DEFGHIJKLMNO", true}}},
-      {"short tail of a long line is cut", std::string(79, 'c') + "TAIL\r\n", os2,
-       {{std::string(12, 'c'), true}, {"TAIL", true}}},
+      {"a NUL ends the name early", std::string("AB\0CD\r\nE\r\n", 10), os2, {{"AB", true}, {"E", false}}},
+      {"all but the line end of a read, read whole", all_but_line_end + "\r\nC\r\n", os2,
+       {piece(all_but_line_end), {"C", false}}},
+      {"a whole read before CR LF: a second piece with the line end", whole_read + "\r\nC\r\n", os2,
+       {piece(whole_read), {"", true}, {"C", false}}},
+      {"long line in pieces", long_line + "\r\n", os2,
+       {piece(long_line.substr(0, read_max)), piece("DEFGHIJKLMNOPQ", true)}},
+      {"short tail of a long line is untrusted", std::string(read_max, 'c') + "TAIL\r\n", os2,
+       {piece(std::string(read_max, 'c')), {"TAIL", true}}},
       {"OS/2: Ctrl-Z as last byte ends the data", "A\r\n\x1a", os2, {{"A", false}}},
       {"OS/2: Ctrl-Z elsewhere is a character", "A\x1a" "B\r\nC\r\n", os2, {{"A\x1a" "B", false}, {"C", false}}},
       {"OS/2: Ctrl-Z last after a name", "A\r\nB\x1a", os2, {{"A", false}}},
@@ -174,6 +191,29 @@ TEST_F(ListingTest, FailingReadIsAFailedListing) {
   EXPECT_EQ(fake().error_output, "datechk2: cannot read __LSTWRK.DOC: Input/output error\n");
   EXPECT_TRUE(fake().listing_closed);
   EXPECT_EQ(fake().deleted, std::vector<std::string>{"__LSTWRK.DOC"});
+}
+
+// Our own lines name a path as the host does: each separator the host's, those the path
+// prefix ends in written as one. Written here with '/', the host's separator in its place.
+TEST_F(ListingTest, HostPathsForOurOwnLines) {
+  struct Case { const char* prefix; const char* name; std::string path; } cases[] = {
+      {"logs\\", "access.log.1", "logs/access.log.1"},
+      {"logs/\\", "x.log", "logs/x.log"},
+      {".\\", "x.log", "./x.log"},
+      {"\\", "x.log", "/x.log"},
+      {"/\\", "x.log", "/x.log"},
+      {"/var/tmp\\app\\", "OLD1.TMP", "/var/tmp/app/OLD1.TMP"},
+      {"a\\\\\\", "B", "a/B"},
+      {"C:\\DOCS\\", "", "C:/DOCS/"},
+  };
+  for (auto& c : cases) {
+    for (char& at : c.path)
+      if (at == '/') at = host_separator;
+    Listing listing = {};
+    listing.path_prefix = c.prefix;
+    EXPECT_EQ(form_host_path(listing, c.name), c.path) << c.prefix;
+    EXPECT_EQ(form_full_path(listing, c.name), std::string(c.prefix) + c.name) << "the fixed texts' path";
+  }
 }
 
 TEST(Intake, PathPrefixAndPatternCuts) {

@@ -179,10 +179,10 @@ TEST_F(WineTest, ReadOnlyFilesAndDirectoriesAreCountedAsDeletedAndKept) {
   EXPECT_EQ(left(), (std::vector<std::string>{"RDONLY.DAT", "SUBDIR"}));
 }
 
-// Each way the listing can fail leaves every file where it was: Wine's DIR ends with exit
-// status 1 when nothing matches; an interpreter that cannot be started; a listing file that
-// another user planted, or that has a second name, which Wine's cmd.exe writes all the same
-// and the tool refuses to read.
+// Each way the listing can fail leaves every file where it was: a directory that is not
+// there (cmd.exe's DIR ends with status 1, its listing file empty); an interpreter that
+// cannot be started; a listing file that another user planted, or that has a second name,
+// which Wine's cmd.exe writes all the same and the tool refuses to read.
 // Each ends with status 1 and a line on standard error that says why.
 TEST_F(WineTest, ListingThatFailsDeletesNothing) {
   add_file("OLD.LOG", now - 60 * day, now - 60 * day);
@@ -193,9 +193,10 @@ TEST_F(WineTest, ListingThatFailsDeletesNothing) {
     const char* pattern;
     bool launched_with_comspec;
     void (*prepare)(const std::string& listing, const std::string& run);
+    const char* directory = "d";
   };
   const Case cases[] = {
-      {"nothing matches", "*.NONE", false, [](const std::string&, const std::string&) {}},
+      {"no such directory", "*.LOG", false, [](const std::string&, const std::string&) {}, "none"},
       {"no program", "*.LOG", true, [](const std::string&, const std::string&) {}},
       {"planted by another user", "*.LOG", false,
        [](const std::string& file, const std::string&) {
@@ -212,18 +213,69 @@ TEST_F(WineTest, ListingThatFailsDeletesNothing) {
   for (const Case& c : cases) {
     if (std::string(c.what) == "planted by another user" && geteuid() != 0) continue;   // needs chown
     c.prepare(listing, dir / "run");
+    const std::string pathspec = windows_path(dir / c.directory);
     RunResult r = c.launched_with_comspec
                       ? run_launched(cleaner_with_comspec(windows_path(dir / "run/notes.txt"), c.pattern))
-                      : clean(c.pattern);
-    EXPECT_EQ(r.out, cleaner_failure(listing_command(c.pattern)) + summary(0, 0, 0)) << c.what;
+                      : run_windows(purgeold2_exe, {pathspec, c.pattern, "30"}, options);
+    EXPECT_EQ(r.out, cleaner_failure("DIR /b \"" + pathspec + "\\" + c.pattern + "\" > __OLDWRK.DOC") +
+                         summary(0, 0, 0)) << c.what;
     EXPECT_EQ(r.exit_status, 1) << c.what;
     EXPECT_NE(r.err.find("purgeold2: "), std::string::npos) << c.what << ": " << r.err;
     EXPECT_EQ(left(), std::vector<std::string>{"OLD.LOG"}) << c.what;
     std::filesystem::remove(dir / "run/other");
   }
-  RunResult k = run_windows(datechk2_exe, {d(), "*.NONE"}, options);
+  RunResult k = run_windows(datechk2_exe, {windows_path(dir / "none"), "*"}, options);
   EXPECT_EQ(k.exit_status, 1);
   EXPECT_NE(k.err.find("datechk2: "), std::string::npos) << k.err;
+}
+
+// cmd.exe's DIR ends with status 1 when no name matches ("File not found." on the standard
+// error it shares with the tool, its own words): in a directory that was found and held,
+// that is a run over no names, as on every other host, and the tool adds no line of its own.
+TEST_F(WineTest, NothingMatchingIsAnOrdinaryRunOverNoNames) {
+  const auto no_line_of_ours = [](const RunResult& r) {
+    return r.err.find("purgeold2") == std::string::npos && r.err.find("datechk2") == std::string::npos;
+  };
+  add_file("OLD.LOG", now - 60 * day, now - 60 * day);
+  RunResult r = clean("*.NONE");
+  EXPECT_EQ(r.out, summary(0, 0, 0));
+  EXPECT_TRUE(no_line_of_ours(r)) << r.err;
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(left(), std::vector<std::string>{"OLD.LOG"});
+  EXPECT_EQ(list_dir(dir / "run"), std::vector<std::string>{}) << "the listing file is gone";
+  std::filesystem::remove(in_d("OLD.LOG"));
+  r = clean("*");   // an empty directory
+  EXPECT_EQ(r.out, summary(0, 0, 0));
+  EXPECT_EQ(r.exit_status, 0);
+  RunResult k = run_windows(datechk2_exe, {d(), "*.NONE"}, options);
+  EXPECT_EQ(k.out, "\n***  No Date Discrepancies Found  ***\n" + windows_system_line);
+  EXPECT_TRUE(no_line_of_ours(k)) << k.err;
+  EXPECT_EQ(k.exit_status, 0);
+}
+
+// The names a directory holds, as cmd.exe lists them: taken whole, long or not, with
+// blanks and several dots; the empty pattern is refused as on every host.
+TEST_F(WineTest, LongNamesAreTakenWhole) {
+  const std::vector<std::string> old_names = {"access.log.1", "app-2026-11-01.log",
+                                              "cache entry with blanks.tmp",
+                                              std::string(200, 'n') + ".log"};
+  for (const std::string& name : old_names) add_file(name, now - 60 * day, now - 60 * day);
+  add_file("app-2027-01-01.log", now - 1 * day, now - 1 * day);
+  RunResult r = run_windows(purgeold2_exe, {"--verbose", d(), "*", "30"}, options);
+  std::string deleted;
+  for (const std::string& name : old_names) deleted += "Deleted \"" + d() + "\\" + name + "\"\n";
+  EXPECT_EQ(r.out, deleted + summary(5, 5, 4));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(left(), std::vector<std::string>{"app-2027-01-01.log"});
+  RunResult k = run_windows(datechk2_exe, {d(), "*.log"}, options);
+  EXPECT_EQ(k.out, "\n***  No Date Discrepancies Found  ***\n" + windows_system_line)
+      << "every stamp read: Wine's creation equals the last write";
+  EXPECT_EQ(k.exit_status, 0);
+  RunResult e = clean("");
+  EXPECT_EQ(e.exit_status, 8);
+  EXPECT_EQ(e.err, "purgeold2: the filename is empty\n");
+  EXPECT_EQ(left(), std::vector<std::string>{"app-2027-01-01.log"});
 }
 
 // cmd.exe reads '^' outside double quotes as its escape: unquoted, A^B.DAT would list AB.DAT

@@ -46,6 +46,14 @@ int fail_with_errno(const char* what, const std::string& subject, int error_numb
   return fail(what, subject, reason.c_str());
 }
 
+// A path of the listing as this host names it, for the messages: '\' separates names here
+// (a name that holds one as it stands is refused as ambiguous before this is shown).
+std::string host_named(std::string path) {
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return path;
+}
+
 // The walk's refusal (pathwalk.h) in words, with what to do about it.
 std::string why_refused(int refused, const WalkRefusal& refusal) {
   if (refused == walk_ambiguous_name)
@@ -54,7 +62,7 @@ std::string why_refused(int refused, const WalkRefusal& refusal) {
   if (refused == walk_shared_directory) {
     char mode[8];
     std::snprintf(mode, sizeof mode, "%04o", refusal.mode);
-    return ": " + printable(refusal.subject) + " (mode " + mode +
+    return ": " + printable(host_named(refusal.subject)) + " (mode " + mode +
            ") on its path can be rewritten by others (chmod g-w,o-w or chmod +t makes it safe)";
   }
   return ": another user's link or directory on its path leads out of their files";
@@ -84,8 +92,9 @@ int list_as_asked(int argc, char** argv) {
   const int read = read_matching_names(source, &names, &refusal);
   if (read != 0) {
     close_listing_file(fd);
-    if (read < 0) return fail("cannot read directory", source.directory, why_refused(read, refusal).c_str());
-    return fail_with_errno("cannot read directory", source.directory, read);
+    const std::string directory = host_named(source.directory);
+    if (read < 0) return fail("cannot read directory", directory, why_refused(read, refusal).c_str());
+    return fail_with_errno("cannot read directory", directory, read);
   }
   names.sort_by_name();
   const int written = write_listing(fd, names);

@@ -57,7 +57,7 @@ void clean_entry(const Listing& listing, const char* entry_name, bool name_untru
   ++cleaner_counts.deleted;   // the rule's own: a file kept as read-only counts as well
   if (!deletable) return;
   if (cleaner_preview) {
-    con_printf("Would delete \"%s\"\n", form_full_path(listing, entry_name));
+    con_printf("Would delete \"%s\"\n", form_host_path(listing, entry_name));
     return;
   }
   if (platform_delete_entry(listing.path_prefix, entry_name) == 0) report_deletions(listing, false);
@@ -76,7 +76,7 @@ void report_deletions(const Listing& listing, bool wait) {
   DeletionOutcome outcome;
   while (platform_next_deletion(wait, entry_name, entry_name_size, &outcome)) {
     if (outcome == DeletionOutcome::removed && cleaner_verbose)
-      con_printf("Deleted \"%s\"\n", form_full_path(listing, entry_name));
+      con_printf("Deleted \"%s\"\n", form_host_path(listing, entry_name));
     if (outcome == DeletionOutcome::failed)
       tell_entry_failure(listing, "cannot delete", entry_name);
   }

@@ -46,8 +46,9 @@ char first_of(const char* text, const char* set) {
 
 // Arguments whose literal reading would clean somewhere the user did not name: a cut
 // pathspec names its parent or another directory, an empty one the root, one that the
-// interpreter reads as holding a switch something else; a cut pattern matches other
-// names; a pattern with a path part lists another directory's names. The usage error names
+// interpreter reads as holding a switch something else; an empty pattern (an unset
+// variable in a script) lists every name, a cut one other names, and one with a path part
+// another directory's names. The usage error names
 // the argument and why.
 void refuse_cut_or_misread_arguments(const char* pathspec, const char* filename) {
   const int pathspec_length = text_length(pathspec);
@@ -56,6 +57,7 @@ void refuse_cut_or_misread_arguments(const char* pathspec, const char* filename)
   if (text_has_any(pathspec, switch_marks))
     refuse(refused_argument("the pathspec", pathspec, "holds what DIR reads as a switch",
                             first_of(pathspec, switch_marks)));
+  if (text_length(filename) == 0) refuse("the filename is empty");
   if (text_length(filename) > cleaner_pattern_max)
     refuse(too_long("the filename", filename, cleaner_pattern_max));
   if (text_has_any(filename, pattern_path_marks))
