@@ -5,11 +5,11 @@
 //
 //   8.3    F0000001.DOC ...: seven digits and .DOC, the names a FAT volume holds; the job's
 //          pattern is *.DOC.
-//   long   the names a log directory holds, 12 to 58 bytes: app-000123.log, access.log.5,
-//          access.log.12.gz, app-2026-11-01T00-04-20.000020.log, cache-<16 hex>.tmp,
-//          metrics-export-...-node03-0000123.json.gz, session-<uuid>.json; one name in 50
-//          with blanks and one in 50 with UTF-8 letters (é, ü and ß, 日本). The job's
-//          pattern is *, every name that cmd lists.
+//   long   the names a log directory holds, 12 to 58 bytes: app-000021.log, access.log.15,
+//          access.log.2.gz, app-2026-11-01T00-00-39.000003.log, cache-<16 hex>.tmp,
+//          metrics-export-2026-11-01T00-01-05Z-node05-0000005.json.gz, session-<uuid>.json
+//          in turn; one name in 50 with blanks and one in 50 with UTF-8 letters (é, ü and
+//          ß, 日本). The job's pattern is *, every name that cmd lists.
 //
 // Every name is one that cmd lists: no leading dot, no control character, none of
 // \ / : * ? " < > |.
