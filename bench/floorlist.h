@@ -1,5 +1,6 @@
 // What the floor programs share: the directory read with getdents64 into one large buffer,
-// and the names of the job's pattern (*.DOC, letter case ignored) kept as offsets into it.
+// and the names of the job's pattern for the tree's shape (treenames.h: *.DOC, letter case
+// ignored, or *) kept as offsets into it.
 // A floor makes only the system calls that the job needs, and the reading has no allocation
 // per entry: the kernel's part is what is timed.
 #pragma once
@@ -11,11 +12,12 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <vector>
+
+#include "treenames.h"
 
 namespace floorlist {
 
@@ -32,13 +34,8 @@ struct Listing {
   exit(1);
 }
 
-inline bool matches_job(const char* name) {
-  const size_t length = strlen(name);
-  return length > 4 && strcasecmp(name + length - 4, ".DOC") == 0;
-}
-
 // Offsets, not pointers: the buffer grows while the directory is read.
-inline void read_all(int directory, Listing& listing, const char* program) {
+inline void read_all(int directory, treenames::Shape shape, Listing& listing, const char* program) {
   size_t used = 0;
   for (;;) {
     if (listing.records.size() - used < read_bytes_min)
@@ -49,7 +46,7 @@ inline void read_all(int directory, Listing& listing, const char* program) {
     if (got == 0) break;
     for (size_t at = used; at < used + size_t(got);) {
       const auto* record = reinterpret_cast<const dirent64*>(listing.records.data() + at);
-      if (matches_job(record->d_name))
+      if (treenames::matches_job(shape, record->d_name))
         listing.names.push_back(at + offsetof(dirent64, d_name));
       at += record->d_reclen;
     }
@@ -61,6 +58,12 @@ inline int open_directory(const char* path, const char* program) {
   const int directory = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (directory < 0) fail(program, "cannot open", path);
   return directory;
+}
+
+// The shape named by a floor's optional last argument; 8.3 when there is none.
+inline bool take_shape(int argc, char** argv, int shape_at, treenames::Shape& shape) {
+  shape = treenames::Shape::short_names;
+  return argc == shape_at || (argc == shape_at + 1 && treenames::parse_shape(argv[shape_at], shape));
 }
 
 }  // namespace floorlist

@@ -1,7 +1,10 @@
-// mktree DIR N: makes DIR holding N empty files F0000001.DOC ... with 8.3 names. Every
-// odd-numbered file is old: last access 60 days back and last write an hour before that,
-// so that its three stamps (birth now) all differ and the cleaner's 30 days have passed.
-// Every even-numbered file is new: its three stamps are the moment it was made.
+// mktree DIR N [SHAPE]: makes DIR holding N empty files under the names of the tree's shape
+// (treenames.h: 8.3, the default, or long). Every odd-numbered file is old: last access 60
+// days back and last write an hour before that, so that its three stamps (birth now) all
+// differ and the cleaner's 30 days have passed. Every even-numbered file is new: its three
+// stamps are the moment it was made.
+// mktree --names SHAPE N old|new: prints the names of the old or the new files of such a
+// tree, a line each, in the order of their numbers; makes nothing.
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -11,9 +14,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "treenames.h"
+
 namespace {
 
-constexpr long files_max = 9999999;          // seven digits in an 8.3 name
 constexpr time_t seconds_per_day = 86400;
 constexpr time_t old_access_age = 60 * seconds_per_day;
 constexpr time_t write_before_access = 3600;
@@ -21,6 +25,19 @@ constexpr time_t write_before_access = 3600;
 int fail(const char* what, const char* subject) {
   fprintf(stderr, "mktree: %s %s: %s\n", what, subject, strerror(errno));
   return 1;
+}
+
+int usage() {
+  fprintf(stderr, "usage: mktree DIR N [8.3|long]\n       mktree --names 8.3|long N old|new\n");
+  return 2;
+}
+
+bool take_count(const char* text, long& count) {
+  char* end = nullptr;
+  count = strtol(text, &end, 10);
+  if (*text != '\0' && *end == '\0' && count >= 0 && count <= treenames::files_max) return true;
+  fprintf(stderr, "mktree: N must be 0 to %ld\n", treenames::files_max);
+  return false;
 }
 
 bool make_file(int directory, const char* name, bool old, time_t now) {
@@ -35,28 +52,52 @@ bool make_file(int directory, const char* name, bool old, time_t now) {
   return close(fd) == 0 && made;
 }
 
-}  // namespace
+// The floors tell an old file from its name alone; a name that would mislead them is a
+// fault of the names, found here rather than as a floor's wrong count.
+bool name_tells_age(treenames::Shape shape, const char* name, bool old) {
+  if (treenames::made_old(shape, name) == old && treenames::matches_job(shape, name)) return true;
+  fprintf(stderr, "mktree: the name %s does not tell that its file is %s\n", name, old ? "old" : "new");
+  return false;
+}
 
-int main(int argc, char** argv) {
-  if (argc != 3) {
-    fprintf(stderr, "usage: mktree DIR N\n");
-    return 2;
+int print_names(treenames::Shape shape, long count, bool old) {
+  char name[treenames::name_bytes];
+  for (long i = old ? 1 : 2; i <= count; i += 2) {
+    treenames::name_of(shape, i, name);
+    printf("%s\n", name);
   }
-  char* end = nullptr;
-  const long count = strtol(argv[2], &end, 10);
-  if (*argv[2] == '\0' || *end != '\0' || count < 0 || count > files_max) {
-    fprintf(stderr, "mktree: N must be 0 to %ld\n", files_max);
-    return 2;
-  }
-  if (mkdir(argv[1], 0755) != 0) return fail("cannot make", argv[1]);
-  const int directory = open(argv[1], O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (directory < 0) return fail("cannot open", argv[1]);
+  return fflush(stdout) == 0 ? 0 : fail("cannot write", "the names");
+}
+
+int make_tree(const char* path, treenames::Shape shape, long count) {
+  if (mkdir(path, 0755) != 0) return fail("cannot make", path);
+  const int directory = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory < 0) return fail("cannot open", path);
   const time_t now = time(nullptr);
-  char name[16];
+  char name[treenames::name_bytes];
   for (long i = 1; i <= count; ++i) {
-    snprintf(name, sizeof name, "F%07ld.DOC", i);
-    if (!make_file(directory, name, i % 2 == 1, now)) return fail("cannot make", name);
+    const bool old = i % 2 == 1;
+    treenames::name_of(shape, i, name);
+    if (!name_tells_age(shape, name, old)) return 1;
+    if (!make_file(directory, name, old, now)) return fail("cannot make", name);
   }
   close(directory);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  treenames::Shape shape = treenames::Shape::short_names;
+  long count = 0;
+  if (argc == 5 && strcmp(argv[1], "--names") == 0) {
+    const bool old = strcmp(argv[4], "old") == 0;
+    if (!treenames::parse_shape(argv[2], shape) || (!old && strcmp(argv[4], "new") != 0))
+      return usage();
+    return take_count(argv[3], count) ? print_names(shape, count, old) : 2;
+  }
+  if (argc != 3 && argc != 4) return usage();
+  if (argc == 4 && !treenames::parse_shape(argv[3], shape)) return usage();
+  if (!take_count(argv[2], count)) return 2;
+  return make_tree(argv[1], shape, count);
 }

@@ -1,8 +1,9 @@
-// statxfloor DIR: the machine's floor for the checker's job. It reads DIR with getdents64,
-// reads the three stamps of each *.DOC name relative to the directory (statx, no link
-// followed) and prints, a line each, the names whose last access, birth and last write all
-// differ at two-second steps, as the packed stamps compare them. A stamp the file system
-// does not keep counts as zero. The output goes out in large blocks. The names are taken in
+// statxfloor DIR [SHAPE]: the machine's floor for the checker's job on the bench tree of that
+// shape (8.3 or long, treenames.h). It reads DIR with getdents64, reads the three stamps of
+// each of the job's names relative to the directory (statx, no link followed) and prints, a
+// line each, the names whose last access, birth and last write all differ at two-second
+// steps, as the packed stamps compare them. A stamp the file system does not keep counts as
+// zero. The output goes out in large blocks. The names are taken in
 // the directory's own order: the checker's report is in name order, but sorting the names
 // and reading the stamps in that order made this floor a tenth slower, and a floor is the
 // least that the machine needs for the job.
@@ -53,13 +54,14 @@ bool stamps_all_differ(int directory, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    fprintf(stderr, "usage: %s DIR\n", program);
+  treenames::Shape shape;
+  if (argc < 2 || !floorlist::take_shape(argc, argv, 2, shape)) {
+    fprintf(stderr, "usage: %s DIR [8.3|long]\n", program);
     return 2;
   }
   const int directory = floorlist::open_directory(argv[1], program);
   floorlist::Listing listing;
-  floorlist::read_all(directory, listing, program);
+  floorlist::read_all(directory, shape, listing, program);
   for (size_t i = 0; i < listing.names.size(); ++i)
     if (stamps_all_differ(directory, listing.name(i))) print_line(listing.name(i));
   flush_output();
