@@ -356,37 +356,80 @@ TEST_F(Schedule, WorkDirectoryMustBeTheRunnersOwn) {
 
 // Names come from the disk, and the cleaner passes them through a pipe byte for byte:
 // the runner writes each line as one line of UTF-8 text with no control in it, the same
-// on a terminal, in a file and in a pipe.
+// in a file, in a pipe and on a terminal that reads UTF-8. A terminal of an 8-bit set
+// (the C locale's) reads each byte as a character, so a byte 0x80 to 0x9F inside a UTF-8
+// character is a C1 control there (0x9B is CSI) and goes too, as it does for the tools.
 TEST_F(Schedule, NamesFromDiskAreShownAsOneLineOfText) {
   const std::string e = tree("e", {{"A\xE2\x80\xAE.LOG", true},    // right-to-left override
                                    {"B\xC2\x9B.LOG", true},        // C1 CSI, as UTF-8
                                    {"C\x9B.LOG", true},            // CSI, a raw byte
                                    {"D\xFF.LOG", true},            // no UTF-8 at all
-                                   {"E\xC3\xA9.LOG", true}});      // e acute: stays
+                                   {"E\xC3\xA9.LOG", true},        // e acute: stays
+                                   {"F\xC3\x9B.LOG", true}});      // U+00DB, whose second byte is CSI
   write_conf(conf(), e + " *.LOG 1\n");
-  auto expected = [&](const std::string& verb, const std::string& closing) {
+  auto expected = [&](const std::string& verb, const std::string& closing, const char* u00db) {
     std::string text;
-    for (const char* name : {"A?.LOG", "B?.LOG", "C?.LOG", "D?.LOG", "E\xC3\xA9.LOG"})
+    for (const std::string& name : std::vector<std::string>{"A?.LOG", "B?.LOG", "C?.LOG", "D?.LOG", "E\xC3\xA9.LOG",
+                                   "F" + std::string(u00db) + ".LOG"})
       text += e + ": " + verb + " \"" + e + "/" + name + "\"\n";
-    return text + e + ": 5 requested, 5 accessed, 5 deleted" + closing + "\n";
+    return text + e + ": 6 requested, 6 accessed, 6 deleted" + closing + "\n";
   };
-  const std::string preview = expected("Would delete", " (preview: none deleted)");
+  const std::string preview = " (preview: none deleted)";
   const std::vector<std::string> args = {"--config", conf(), "--work-dir", work(), "--dry-run"};
-  {
-    PtyRun terminal(runner, args);
-    EXPECT_EQ(terminal.finish(), 0);
-    EXPECT_EQ(terminal.screen(), crlf(preview));
-  }
-  {
+  struct Case {
+    const char* locale;
+    const char* u00db_on_terminal;
+  };
+  for (const Case& c : {Case{"LC_ALL=C.UTF-8", "\xC3\x9B"}, Case{"LC_ALL=C", "\xC3?"}}) {
+    SCOPED_TRACE(c.locale);
+    RunOptions options;
+    options.set_env = {c.locale};
+    {
+      PtyRun terminal(runner, args, options);
+      EXPECT_EQ(terminal.finish(), 0);
+      EXPECT_EQ(terminal.screen(), crlf(expected("Would delete", preview, c.u00db_on_terminal)));
+    }
     const std::string report = root / "report.txt";
-    PtyRun to_file(runner, args, RunOptions{}, report);
-    EXPECT_EQ(to_file.finish(), 0);
-    EXPECT_EQ(read_file(report), preview);
+    {
+      PtyRun to_file(runner, args, options, report);
+      EXPECT_EQ(to_file.finish(), 0);
+    }
+    EXPECT_EQ(read_file(report), expected("Would delete", preview, "\xC3\x9B"));
   }
-  const RunResult result = run();
-  EXPECT_EQ(result.out, expected("Deleted", ""));
+  RunOptions options;
+  options.set_env = {"LC_ALL=C"};
+  const RunResult result = run({}, options);
+  EXPECT_EQ(result.out, expected("Deleted", "", "\xC3\x9B"));
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(list_dir(e), std::vector<std::string>{});
+}
+
+// The runner's own reasons on standard error follow the same rule: on a terminal as the
+// locale reads it, elsewhere as UTF-8.
+TEST_F(Schedule, NamesInReasonsFollowTheTerminalsLocale) {
+  const std::string drop_in = drop_ins() + "/F\xC3\x9B\xC2\x9B.conf";
+  mkdir(drop_in.c_str(), 0755);
+  write_conf(conf(), "");
+  auto refusal = [&](const char* shown_name) {
+    return "dirkeep-purge: " + drop_ins() + "/F" + shown_name +
+           ".conf: not a regular file\ndirkeep-purge: nothing was cleaned\n";
+  };
+  struct Case {
+    const char* locale;
+    const char* on_terminal;
+  };
+  for (const Case& c : {Case{"LC_ALL=C.UTF-8", "\xC3\x9B?"}, Case{"LC_ALL=C", "\xC3??"},
+                        Case{"LANG=C", "\xC3??"}}) {
+    SCOPED_TRACE(c.locale);
+    RunOptions options;
+    options.set_env = {c.locale};
+    if (std::string(c.locale).rfind("LANG", 0) == 0) options.unset_env = {"LC_ALL", "LC_CTYPE"};
+    PtyRun terminal(runner, {"--config", conf(), "--work-dir", work()}, options);
+    EXPECT_EQ(terminal.finish(), 1);
+    EXPECT_EQ(terminal.screen(), crlf(refusal(c.on_terminal)));
+    const RunResult piped = run({}, options);
+    EXPECT_EQ(piped.err, refusal("\xC3\x9B?"));
+  }
 }
 
 // A copy of the runner with the stand-in as the purgeold2 beside it, as an install lays
