@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <functional>
@@ -429,6 +430,68 @@ TEST_F(Schedule, NamesInReasonsFollowTheTerminalsLocale) {
     EXPECT_EQ(terminal.screen(), crlf(refusal(c.on_terminal)));
     const RunResult piped = run({}, options);
     EXPECT_EQ(piped.err, refusal("\xC3\x9B?"));
+  }
+}
+
+// A failed call of the runner's own (fault_inject, counting in the runner alone) is the
+// failure of the run or of the line it belongs to, with the call's own reason: never a
+// report cut short in silence, a cleaner blamed for it, or the run's folder left behind.
+TEST_F(Schedule, EachFailedCallIsToldWithItsOwnReason) {
+  const std::string a = root / "a";
+  write_conf(conf(), a + " *.LOG 1\n");
+  write_conf(drop_ins() + "/10-b.conf", a + " *.TMP 1\n");
+  const std::string conf_size = std::to_string(a.size() + 9);
+  const std::string report = a + ": Deleted \"" + a + "/OLD.LOG\"\n" +
+                             a + ": 2 requested, 2 accessed, 1 deleted\n" +
+                             a + ": Deleted \"" + a + "/OLD.TMP\"\n" +
+                             a + ": 1 requested, 1 accessed, 1 deleted\n";
+  const std::string nothing_cleaned = "dirkeep-purge: nothing was cleaned\n";
+  struct Case {
+    const char* call;
+    const char* at;
+    const char* as;     // empty: the call's errno of fault_inject's table
+    std::string err;    // all of standard error, or with run_folder its start
+    bool ran;           // the report is whole, and the files are gone
+    bool run_folder = false;   // err names the run's folder, whose number varies
+  };
+  const std::vector<Case> cases = {
+      {"readdir", "1", "", "dirkeep-purge: " + drop_ins() + ": cannot read it: Input/output error\n" +
+       nothing_cleaned, false},
+      {"read", "1", "zero", "dirkeep-purge: " + conf() + ": cannot read it: it ended after 0 of its " +
+       conf_size + " bytes\n" + nothing_cleaned, false},
+      {"ppoll", "1", "", a + ": cannot read purgeold2's output: ppoll: Cannot allocate memory\n", true},
+      {"read", "5", "", a + ": cannot read purgeold2's output: read: Input/output error\n", true},
+      {"waitpid", "1", "", a + ": purgeold2 could not be waited for: No child processes\n", true},
+      {"fchdir", "1", "", "dirkeep-purge: work directory " + work() + "/run.", false, true},
+      {"mkdirat", "1", "", "dirkeep-purge: work directory " + work() + "/run.", false, true},
+      {"write", "1", "zero", "dirkeep-purge: cannot write its report: a write took nothing\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.call) + " #" + c.at + " " + c.as);
+    std::filesystem::remove_all(a);
+    tree("a", {{"OLD.LOG", true}, {"NEW.LOG", false}, {"OLD.TMP", true}});
+    RunOptions options;
+    options.set_env = {"LD_PRELOAD=" FAULT_INJECT_PATH, "FAULT_INJECT_IN=dirkeep-purge",
+                       std::string("FAULT_INJECT_CALL=") + c.call, std::string("FAULT_INJECT_AT=") + c.at};
+    if (*c.as != '\0') options.set_env.push_back(std::string("FAULT_INJECT_AS=") + c.as);
+    const char* asan = std::getenv("ASAN_OPTIONS");   // the sanitized build: its runtime comes second
+    options.set_env.push_back("ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") +
+                              ":verify_asan_link_order=0");
+    const RunResult result = run({}, options);
+    if (c.run_folder) {
+      EXPECT_EQ(result.err.rfind(c.err, 0), 0u) << result.err;
+    } else {
+      EXPECT_EQ(result.err, c.err);
+    }
+    EXPECT_EQ(result.exit_status, 1);
+    const std::vector<std::string> kept = {"NEW.LOG"};
+    const std::vector<std::string> all = {"NEW.LOG", "OLD.LOG", "OLD.TMP"};
+    EXPECT_EQ(list_dir(a), c.ran ? kept : all);
+    // A write that failed took its line with it; every other line is there.
+    if (c.ran && std::string(c.call) != "write") {
+      EXPECT_EQ(result.out, report);
+    }
+    EXPECT_EQ(list_dir(work()), std::vector<std::string>{});
   }
 }
 

@@ -72,7 +72,9 @@ void write_own_text(int fd, const std::string& text) {
     const ssize_t step = write(fd, text.data() + written, text.size() - written);
     if (step < 0 && errno == EINTR) continue;
     if (step <= 0) {
-      if (first_output_failure == nullptr) first_output_failure = strerror(step < 0 ? errno : EIO);
+      // A write that takes no byte sets no errno: no error of a call is to be named then.
+      if (first_output_failure == nullptr)
+        first_output_failure = step < 0 ? strerror(errno) : "a write took nothing";
       return;
     }
     written += static_cast<size_t>(step);
