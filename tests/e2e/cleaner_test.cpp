@@ -346,6 +346,8 @@ TEST_F(CleanerTest, VerboseNamesEveryDeletionMadeInListingOrder) {
       add_file(name, now - 60 * day, now - 60 * day);
     }
     add_file("B_NEW.LOG", now - 1 * day, now - 1 * day);
+    // The first run keeps it read-only: a user who is not root cannot write it again.
+    std::filesystem::remove(in_d("D_RO.LOG"));
     add_file("D_RO.LOG", now - 60 * day, now - 60 * day);
     chmod(in_d("D_RO.LOG").c_str(), 0444);
     std::filesystem::create_directory(in_d("E_DIR.LOG"));

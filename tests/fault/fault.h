@@ -5,6 +5,7 @@
 #define TESTS_FAULT_FAULT_H
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,13 @@ const std::string fault_exec = FAULT_EXEC_PATH;
 constexpr time_t day = 86400;
 const time_t now = time(nullptr);
 const time_t long_ago = now - 60 * day;   // well before a 30-day cut-off
+
+// A test that runs the tool as nobody (fault_exec --unprivileged), or gives an entry to
+// nobody, so that modes bind it as they do not bind root, needs root itself; without it,
+// it is skipped with this reason.
+inline bool runs_as_root() { return geteuid() == 0; }
+constexpr char needs_root_for_nobody[] =
+    "needs root: the tool runs as nobody (setuid, chown), where root would be let through";
 
 // Every entry below root, as paths relative to it, symbolic links not followed.
 inline std::set<std::string> everything_under(const std::string& root) {

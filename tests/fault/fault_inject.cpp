@@ -1,4 +1,5 @@
-// Preloaded into the tools and the cmd they start (LD_PRELOAD, which the tools pass on), it
+// Preloaded into the tools and the cmd they start (LD_PRELOAD, which the tools pass on), or
+// into the schedule's runner (which passes it on to no cleaner), it
 // counts the calls of the C library functions below, process by process and function by
 // function, and makes one of them fail:
 //   FAULT_INJECT_CALL  the function whose call fails (its name, as below);
@@ -11,8 +12,8 @@
 //   FAULT_INJECT_LOG   every call counted is a line "PROGRAM FUNCTION NUMBER" of this file,
 //                      the one failed "PROGRAM FUNCTION NUMBER failed".
 //
-// The functions are those through which the tools and cmd reach files, directories, other
-// processes, the clock, the zone and memory; not those that cannot fail here (getenv,
+// The functions are those through which the tools, cmd and the schedule's runner reach
+// files, directories, other processes, the clock, the zone and memory; not those that cannot fail here (getenv,
 // geteuid, the signal masks), nor those that matter on a terminal only (the runs have none),
 // nor what the C library calls inside itself (cmd's stdio writes its messages so).
 //
@@ -24,6 +25,7 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <spawn.h>
 #include <stdarg.h>
@@ -49,7 +51,8 @@ enum Call {
   call_unlinkat, call_unlink, call_fdopendir, call_readdir, call_closedir, call_getdents64,
   call_posix_spawn,
   call_waitpid, call_pthread_create, call_clock_gettime, call_localtime_r, call_uname,
-  call_getrlimit, call_malloc, call_realloc, call_count
+  call_getrlimit, call_malloc, call_realloc, call_mkdir, call_mkdirat, call_fchdir, call_dup,
+  call_pipe2, call_ppoll, call_count
 };
 
 struct Wrapped {
@@ -77,7 +80,10 @@ Wrapped wrapped[call_count] = {
     {"pthread_create", EAGAIN, nullptr, {0}}, {"clock_gettime", EINVAL, nullptr, {0}},
     {"localtime_r", EOVERFLOW, nullptr, {0}}, {"uname", EFAULT, nullptr, {0}},
     {"getrlimit", EINVAL, nullptr, {0}},   {"malloc", ENOMEM, nullptr, {0}},
-    {"realloc", ENOMEM, nullptr, {0}},
+    {"realloc", ENOMEM, nullptr, {0}},     {"mkdir", ENOSPC, nullptr, {0}},
+    {"mkdirat", ENOSPC, nullptr, {0}},     {"fchdir", EIO, nullptr, {0}},
+    {"dup", EMFILE, nullptr, {0}},         {"pipe2", EMFILE, nullptr, {0}},
+    {"ppoll", ENOMEM, nullptr, {0}},
 };
 
 enum class Failure { none, error, short_transfer, zero_transfer };
@@ -403,6 +409,36 @@ void* realloc(void* block, size_t size) {
   if (count_call(call_realloc) != Failure::none) return failed<void*>(call_realloc);
   const auto real_realloc = real<decltype(&realloc)>(call_realloc);
   return real_realloc != nullptr ? real_realloc(block, size) : nullptr;
+}
+
+int mkdir(const char* path, mode_t mode) {
+  if (count_call(call_mkdir) != Failure::none) return failed<int>(call_mkdir);
+  return real<decltype(&mkdir)>(call_mkdir)(path, mode);
+}
+
+int mkdirat(int directory, const char* path, mode_t mode) {
+  if (count_call(call_mkdirat) != Failure::none) return failed<int>(call_mkdirat);
+  return real<decltype(&mkdirat)>(call_mkdirat)(directory, path, mode);
+}
+
+int fchdir(int fd) {
+  if (count_call(call_fchdir) != Failure::none) return failed<int>(call_fchdir);
+  return real<decltype(&fchdir)>(call_fchdir)(fd);
+}
+
+int dup(int fd) {
+  if (count_call(call_dup) != Failure::none) return failed<int>(call_dup);
+  return real<decltype(&dup)>(call_dup)(fd);
+}
+
+int pipe2(int fds[2], int flags) {
+  if (count_call(call_pipe2) != Failure::none) return failed<int>(call_pipe2);
+  return real<decltype(&pipe2)>(call_pipe2)(fds, flags);
+}
+
+int ppoll(pollfd* fds, nfds_t count, const timespec* timeout, const sigset_t* mask) {
+  if (count_call(call_ppoll) != Failure::none) return failed<int>(call_ppoll);
+  return real<decltype(&ppoll)>(call_ppoll)(fds, count, timeout, mask);
 }
 
 }  // extern "C"

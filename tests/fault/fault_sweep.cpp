@@ -1,6 +1,6 @@
-// fault_sweep: the tools when one C library call fails. A clean run of each tool on a small
-// fixture and on a large one, logged by fault_inject, tells which calls the tool and its cmd
-// make; then each of those calls is failed in turn (read and write are also cut short, and
+// fault_sweep: the tools and the schedule's runner when one C library call fails. A clean
+// run of each on a small fixture and on a large one, logged by fault_inject, tells which
+// calls the tool and its cmd (or the runner) make; then each of those calls is failed in turn (read and write are also cut short, and
 // made to move nothing), each run on a fresh copy of the fixture, and what the run left,
 // printed and ended with is held against the clean run's:
 //   wrong deletion       an entry that the clean run keeps is gone;
@@ -10,11 +10,14 @@
 //   unreported outcome   it kept what the clean run deleted, or printed or ended otherwise,
 //                        yet ended with status 0 or wrote no line to standard error;
 //   listing left silently  the listing file is still there, and no line on standard error;
-//   cmd ended by a signal  the tool reports that its cmd ended abnormally.
+//   cmd ended by a signal  the tool reports that its cmd ended abnormally;
+//   run folder left      the runner's folder of this run is still in its work directory,
+//                        and it did not say that it could not remove it.
 // None of them may happen: each fails the sweep.
 //
-//   fault_sweep [--full] [--jobs N]
-// --full fails every call of the large fixture's runs, not fault_numbers' sample.
+//   fault_sweep [--full] [--jobs N] [--only TITLE]
+// --full fails every call of the large fixture's runs, not fault_numbers' sample; --only
+// sweeps the one tool of that title ("dirkeep-purge", "purgeold2 --dry-run").
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -139,13 +142,44 @@ struct Tool {
   std::string path;
   std::vector<std::string> args;
   std::string listing;
+  bool schedule = false;   // the runner, over a configuration written into each copy
 };
+
+// The runner's configuration and work directory in a copy: three lines in two files, each
+// a run of the cleaner over the copy's d (a preview of the old files, one of them, all of
+// the rest), so that a failure in any of the runner's steps changes what is left or said.
+constexpr char schedule_work[] = "work";
+
+void write_schedule(const std::string& root) {
+  const std::string d = root + "/d";
+  for (const char* folder : {"etc", "etc/purge.d"}) {
+    std::filesystem::create_directory(root + "/" + folder);
+    chmod((root + "/" + folder).c_str(), 0755);
+  }
+  mkdir((root + "/" + schedule_work).c_str(), 0700);
+  const std::pair<std::string, std::string> files[] = {
+      {"etc/purge.conf", d + " *.TMP 30 preview\n" + d + " OLD1.TMP 30\n"},
+      {"etc/purge.d/10-rest.conf", "# the rest\n" + d + " * 30\n"},
+  };
+  for (const auto& [name, text] : files) {
+    write_file(root + "/" + name, text);
+    chmod((root + "/" + name).c_str(), 0644);
+  }
+}
+
+// Every root in text as ROOT: the copies' lines name their own directories.
+std::string without_root(std::string text, const std::string& root) {
+  for (size_t at; (at = text.find(root)) != std::string::npos;) text.replace(at, root.size(), "ROOT");
+  return text;
+}
 
 const std::vector<Tool> tools = {
     {"purgeold2", "purgeold2", PURGEOLD2_PATH, {"d", "*", "30"}, "__OLDWRK.DOC"},
     {"purgeold2 --dry-run", "purgeold2", PURGEOLD2_PATH, {"--dry-run", "d", "*", "30"},
      "__OLDWRK.DOC"},
     {"datechk2", "datechk2", DATECHK2_PATH, {"d", "*"}, "__LSTWRK.DOC"},
+    {"dirkeep-purge", "dirkeep-purge", RUNNER_PATH,
+     {"--config", "etc/purge.conf", "--work-dir", schedule_work}, "", true},
 };
 
 // One call failed: the number-th call of function in program, with the function's own
@@ -166,6 +200,7 @@ struct Outcome {
   RunResult run;
   std::set<std::string> left;   // every entry under the copy, the listing file aside
   bool listing_left = false;
+  bool run_folder_left = false;   // anything in the runner's work directory
   std::string log;              // fault_inject's
 };
 
@@ -177,6 +212,7 @@ std::string asan_options() {
 Outcome run_in_copy(const Fixture& fixture, const Tool& tool, const Fault* fault,
                     const std::string& root) {
   fixture.copy_to(root);
+  if (tool.schedule) write_schedule(root);
   const std::string log = root + ".log";
   RunOptions options;
   options.cwd = root;
@@ -193,10 +229,13 @@ Outcome run_in_copy(const Fixture& fixture, const Tool& tool, const Fault* fault
   }
   Outcome outcome;
   outcome.run = run_program(tool.path, tool.args, options);
+  outcome.run.out = without_root(outcome.run.out, root);
+  outcome.run.err = without_root(outcome.run.err, root);
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
     const std::string relative = std::filesystem::relative(entry.path(), root).string();
     if (relative == tool.listing) outcome.listing_left = true;
     else outcome.left.insert(relative);
+    if (relative.rfind(std::string(schedule_work) + "/", 0) == 0) outcome.run_folder_left = true;
   }
   outcome.log = read_file(log);
   std::filesystem::remove_all(root);
@@ -233,12 +272,14 @@ std::vector<long> fault_numbers(long count, long first, bool every_one) {
   return numbers;
 }
 
-// The tool's calls and its cmd's. The tools allocate no memory of their own: what their
-// processes allocate is the C library's (the zone, the locale, a thread's start) and a
-// sanitizer runtime's, which ends the process by design when it gets none. cmd's names and
-// strings are its own.
+// The tool's calls and its cmd's; the runner's own (it passes fault_inject on to no
+// cleaner, whose calls the tools' sweep covers). The tools allocate no memory of their own:
+// what their processes allocate is the C library's (the zone, the locale, a thread's start)
+// and a sanitizer runtime's, which ends the process by design when it gets none. cmd's
+// names and strings are its own.
 bool swept(const Tool& tool, const std::string& program, const std::string& function) {
   const bool memory = function == "malloc" || function == "realloc";
+  if (tool.schedule) return program == tool.program && !memory;
   return program == "cmd" || (program == tool.program && !memory);
 }
 
@@ -251,12 +292,13 @@ struct Case {
 
 enum Class {
   wrong_deletion, crash, hang, sanitizer_report, unreported_outcome, listing_left_silently,
-  cmd_ended_abnormally, class_count
+  cmd_ended_abnormally, run_folder_left, class_count
 };
 
 const char* const class_names[class_count] = {
     "wrong deletions", "crashes (signals)", "hangs", "sanitizer reports",
-    "unreported outcomes", "listing files left silently", "cmd ended by a signal"};
+    "unreported outcomes", "listing files left silently", "cmd ended by a signal",
+    "run folders left"};
 
 // Control characters (the beeps, a line end) as C escapes, and long texts cut.
 std::string shown(const std::string& text) {
@@ -308,6 +350,14 @@ std::string names_only_in(const std::set<std::string>& a, const std::set<std::st
     else ++more;
   }
   return more > 0 ? names + " and " + std::to_string(more) + " more" : names;
+}
+
+// The entries in the runner's work directory.
+std::set<std::string> in_work_dir(const std::set<std::string>& entries) {
+  std::set<std::string> found;
+  for (const std::string& entry : entries)
+    if (entry.rfind(std::string(schedule_work) + "/", 0) == 0) found.insert(entry);
+  return found;
 }
 
 // What the run did otherwise than the clean run; empty when nothing.
@@ -375,6 +425,8 @@ Verdict judge(const Case& c, const Outcome& got) {
   // The tool reports it, and cleans up after it; still, cmd should end on its own.
   if (got.run.err.find(" ended abnormally\n") != std::string::npos)
     add_finding(cmd_ended_abnormally, told);
+  if (got.run_folder_left && got.run.err.find(": cannot remove it: ") == std::string::npos)
+    add_finding(run_folder_left, told + ", left " + names_only_in(in_work_dir(got.left), {}));
   return verdict;
 }
 
@@ -398,6 +450,7 @@ void in_parallel(size_t count, unsigned jobs, Work work) {
 struct Settings {
   bool full = false;
   unsigned jobs = 0;
+  std::string only;   // empty: every tool
 };
 
 bool take_settings(int argc, char** argv, Settings* settings) {
@@ -405,6 +458,7 @@ bool take_settings(int argc, char** argv, Settings* settings) {
     if (std::strcmp(argv[i], "--full") == 0) settings->full = true;
     else if (std::strcmp(argv[i], "--jobs") == 0 && i + 1 < argc)
       settings->jobs = static_cast<unsigned>(std::atoi(argv[++i]));
+    else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) settings->only = argv[++i];
     else return false;
   }
   if (settings->jobs == 0) settings->jobs = std::max(1u, std::thread::hardware_concurrency());
@@ -489,7 +543,7 @@ bool report(const std::vector<Case>& cases, const std::vector<Verdict>& verdicts
 int main(int argc, char** argv) {
   Settings settings;
   if (!take_settings(argc, argv, &settings)) {
-    std::fprintf(stderr, "usage: fault_sweep [--full] [--jobs N]\n");
+    std::fprintf(stderr, "usage: fault_sweep [--full] [--jobs N] [--only TITLE]\n");
     return 2;
   }
   const Fixture small("small", small_entries());
@@ -504,6 +558,7 @@ int main(int argc, char** argv) {
   bool sound = true;
   for (const Fixture* fixture : {&small, &large}) {
     for (const Tool& tool : tools) {
+      if (!settings.only.empty() && tool.title != settings.only) continue;
       Subject s = {fixture, &tool, run_in_copy(*fixture, tool, nullptr, next_root()), {}};
       s.calls = counts_of(s.clean.log);
       sound = clean_run_sound(s, s.clean) && sound;

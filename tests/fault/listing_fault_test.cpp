@@ -27,23 +27,21 @@ class ListingFault : public FaultTest {
   const std::vector<std::string> old_files = {"OLD1.TMP", "OLD2.TMP"};
 };
 
-TEST_F(ListingFault, ListingThatCannotBeWrittenGivesTheFailureAndDeletesNothing) {
-  struct Case {
-    const char* what;
-    std::vector<std::string> faults;
-    const char* cmd_says;  // on standard error, before the listing file's name
-    const char* tool_says;  // then the tool's own line, after the interpreter's name
-  } cases[] = {
-      {"a file size limit, SIGXFSZ ignored: cmd's write fails", {"--fsize-zero", "--ignore-xfsz"},
-       "cmd: cannot write ", " ended with status 1\n"},
-      {"a file size limit: SIGXFSZ ends cmd", {"--fsize-zero"}, nullptr, " ended abnormally\n"},
-      {"a current directory that the user cannot write", {"--unprivileged"}, "cmd: cannot create ",
-       " ended with status 1\n"},
-  };
-  open_tree_to_nobody();
-  const std::string own_cmd = std::filesystem::path(purgeold2).parent_path() / "../libexec/dirkeep/cmd";
-  for (const auto& c : cases) {
+// The cleaner and the checker when cmd cannot write the listing file.
+struct UnwrittenListing {
+  const char* what;
+  std::vector<std::string> faults;
+  const char* cmd_says;   // on standard error, before the listing file's name
+  const char* tool_says;  // then the tool's own line, after the interpreter's name
+};
+
+class UnwrittenListingFault : public ListingFault {
+ protected:
+  void expect_failed_listing(const UnwrittenListing& c) {
     SCOPED_TRACE(c.what);
+    open_tree_to_nobody();
+    const std::string own_cmd =
+        std::filesystem::path(purgeold2).parent_path() / "../libexec/dirkeep/cmd";
     RunResult r = clean("*.TMP", c.faults);
     EXPECT_EQ(r.out, cleaner_failure(command("*.TMP")) + summary(0, 0, 0));
     EXPECT_EQ(r.exit_status, 1);
@@ -61,38 +59,62 @@ TEST_F(ListingFault, ListingThatCannotBeWrittenGivesTheFailureAndDeletesNothing)
     EXPECT_EQ(k.exit_status, 1);
     EXPECT_FALSE(exists(dir / "__LSTWRK.DOC"));
   }
+};
+
+TEST_F(UnwrittenListingFault, ListingThatCannotBeWrittenGivesTheFailureAndDeletesNothing) {
+  const UnwrittenListing cases[] = {
+      {"a file size limit, SIGXFSZ ignored: cmd's write fails", {"--fsize-zero", "--ignore-xfsz"},
+       "cmd: cannot write ", " ended with status 1\n"},
+      {"a file size limit: SIGXFSZ ends cmd", {"--fsize-zero"}, nullptr, " ended abnormally\n"},
+  };
+  for (const auto& c : cases) expect_failed_listing(c);
 }
 
-TEST_F(ListingFault, DirectoryThatCannotBeReadGivesTheFailure) {
-  write_file(in_d("FILE"), "not a directory");
-  struct Case {
-    const char* what;
-    std::string pathspec;
-    std::vector<std::string> faults;
-  } cases[] = {
-      {"no read permission", d, {"--unprivileged"}},
-      {"a file, not a directory", in_d("FILE"), {}},
-      {"nothing at that name", in_d("NOSUCH"), {}},
-  };
-  chmod(dir.path().c_str(), 0777);
-  chmod(d.c_str(), 0333);   // nobody may enter and delete, but not read the names
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    RunResult r = run_tool(purgeold2, {c.pathspec, "*", "30"}, c.faults);
-    EXPECT_EQ(r.out, cleaner_failure("DIR /b " + c.pathspec + "\\* > __OLDWRK.DOC") + summary(0, 0, 0));
+TEST_F(UnwrittenListingFault, CurrentDirectoryThatTheUserCannotWriteGivesTheFailure) {
+  if (!runs_as_root()) GTEST_SKIP() << needs_root_for_nobody;
+  expect_failed_listing({"a current directory that the user cannot write", {"--unprivileged"},
+                         "cmd: cannot create ", " ended with status 1\n"});
+}
+
+// The cleaner and the checker on a pathspec that cmd cannot read as a directory.
+class UnreadDirectoryFault : public ListingFault {
+ protected:
+  void SetUp() override {
+    ListingFault::SetUp();
+    write_file(in_d("FILE"), "not a directory");
+    chmod(dir.path().c_str(), 0777);
+    chmod(d.c_str(), 0333);   // nobody may enter and delete, but not read the names
+  }
+  void TearDown() override {
+    chmod(d.c_str(), 0755);
+    EXPECT_EQ(left(), (std::vector<std::string>{"FILE", "OLD1.TMP", "OLD2.TMP"}));
+  }
+  void expect_failed_listing(const std::string& pathspec, const std::vector<std::string>& faults) {
+    RunResult r = run_tool(purgeold2, {pathspec, "*", "30"}, faults);
+    EXPECT_EQ(r.out, cleaner_failure("DIR /b " + pathspec + "\\* > __OLDWRK.DOC") + summary(0, 0, 0));
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_EQ(r.err.rfind("cmd: cannot read directory ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find("\npurgeold2: "), std::string::npos) << r.err;
     EXPECT_FALSE(exists(dir / "__OLDWRK.DOC"));
 
-    RunResult k = run_tool(datechk2, {c.pathspec, "*"}, c.faults);
-    EXPECT_EQ(k.out, "Error opening \"DIR /b " + c.pathspec + "\\* > __LSTWRK.DOC\"\n" +
+    RunResult k = run_tool(datechk2, {pathspec, "*"}, faults);
+    EXPECT_EQ(k.out, "Error opening \"DIR /b " + pathspec + "\\* > __LSTWRK.DOC\"\n" +
                          no_discrepancies + system_line());
     EXPECT_EQ(k.exit_status, 1);
     EXPECT_FALSE(exists(dir / "__LSTWRK.DOC"));
   }
-  chmod(d.c_str(), 0755);
-  EXPECT_EQ(left(), (std::vector<std::string>{"FILE", "OLD1.TMP", "OLD2.TMP"}));
+};
+
+TEST_F(UnreadDirectoryFault, DirectoryThatCannotBeReadGivesTheFailure) {
+  for (const std::string& pathspec : {in_d("FILE"), in_d("NOSUCH")}) {
+    SCOPED_TRACE(pathspec);
+    expect_failed_listing(pathspec, {});
+  }
+}
+
+TEST_F(UnreadDirectoryFault, DirectoryWithoutReadPermissionGivesTheFailure) {
+  if (!runs_as_root()) GTEST_SKIP() << needs_root_for_nobody;
+  expect_failed_listing(d, {"--unprivileged"});
 }
 
 // The earlier listing is longer than the new one and names files that are not there: a

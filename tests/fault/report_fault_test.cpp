@@ -51,6 +51,7 @@ class ReportFault : public FaultTest {
 };
 
 TEST_F(ReportFault, DeletionThatFailsIsToldInListingOrderAndEndsWithStatus1) {
+  if (!runs_as_root()) GTEST_SKIP() << needs_root_for_nobody;
   add_old("OLD1.TMP");
   add_old("OLD2.TMP");
   add_new("NEW.TMP");
@@ -94,6 +95,7 @@ TEST_F(ReportFault, ReportThatCannotBeWrittenIsToldAndThePassStillEnds) {
 
 // The interpreter writes the listing and then takes the user's right to remove it.
 TEST_F(ReportFault, ListingFileLeftAtTheEndIsToldAndEndsWithStatus1) {
+  if (!runs_as_root()) GTEST_SKIP() << needs_root_for_nobody;
   add_old("OLD.TMP");
   run_as_nobody_over_roots_directory();
   chmod(d.c_str(), 0777);

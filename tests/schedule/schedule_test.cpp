@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <functional>
@@ -414,37 +415,142 @@ TEST_F(Schedule, WorkDirectoryMustBeTheRunnersOwn) {
 
 // Names come from the disk, and the cleaner passes them through a pipe byte for byte:
 // the runner writes each line as one line of UTF-8 text with no control in it, the same
-// on a terminal, in a file and in a pipe.
+// in a file, in a pipe and on a terminal that reads UTF-8. A terminal of an 8-bit set
+// (the C locale's) reads each byte as a character, so a byte 0x80 to 0x9F inside a UTF-8
+// character is a C1 control there (0x9B is CSI) and goes too, as it does for the tools.
 TEST_F(Schedule, NamesFromDiskAreShownAsOneLineOfText) {
   const std::string e = tree("e", {{"A\xE2\x80\xAE.LOG", true},    // right-to-left override
                                    {"B\xC2\x9B.LOG", true},        // C1 CSI, as UTF-8
                                    {"C\x9B.LOG", true},            // CSI, a raw byte
                                    {"D\xFF.LOG", true},            // no UTF-8 at all
-                                   {"E\xC3\xA9.LOG", true}});      // e acute: stays
+                                   {"E\xC3\xA9.LOG", true},        // e acute: stays
+                                   {"F\xC3\x9B.LOG", true}});      // U+00DB, whose second byte is CSI
   write_conf(conf(), e + " *.LOG 1\n");
-  auto expected = [&](const std::string& verb, const std::string& closing) {
+  auto expected = [&](const std::string& verb, const std::string& closing, const char* u00db) {
     std::string text;
-    for (const char* name : {"A?.LOG", "B?.LOG", "C?.LOG", "D?.LOG", "E\xC3\xA9.LOG"})
+    for (const std::string& name : std::vector<std::string>{"A?.LOG", "B?.LOG", "C?.LOG", "D?.LOG", "E\xC3\xA9.LOG",
+                                   "F" + std::string(u00db) + ".LOG"})
       text += e + ": " + verb + " \"" + e + "/" + name + "\"\n";
-    return text + e + ": 5 requested, 5 accessed, 5 deleted" + closing + "\n";
+    return text + e + ": 6 requested, 6 accessed, 6 deleted" + closing + "\n";
   };
-  const std::string preview = expected("Would delete", " (preview: none deleted)");
+  const std::string preview = " (preview: none deleted)";
   const std::vector<std::string> args = {"--config", conf(), "--work-dir", work(), "--dry-run"};
-  {
-    PtyRun terminal(runner, args);
-    EXPECT_EQ(terminal.finish(), 0);
-    EXPECT_EQ(terminal.screen(), crlf(preview));
-  }
-  {
+  struct Case {
+    const char* locale;
+    const char* u00db_on_terminal;
+  };
+  for (const Case& c : {Case{"LC_ALL=C.UTF-8", "\xC3\x9B"}, Case{"LC_ALL=C", "\xC3?"}}) {
+    SCOPED_TRACE(c.locale);
+    RunOptions options;
+    options.set_env = {c.locale};
+    {
+      PtyRun terminal(runner, args, options);
+      EXPECT_EQ(terminal.finish(), 0);
+      EXPECT_EQ(terminal.screen(), crlf(expected("Would delete", preview, c.u00db_on_terminal)));
+    }
     const std::string report = root / "report.txt";
-    PtyRun to_file(runner, args, RunOptions{}, report);
-    EXPECT_EQ(to_file.finish(), 0);
-    EXPECT_EQ(read_file(report), preview);
+    {
+      PtyRun to_file(runner, args, options, report);
+      EXPECT_EQ(to_file.finish(), 0);
+    }
+    EXPECT_EQ(read_file(report), expected("Would delete", preview, "\xC3\x9B"));
   }
-  const RunResult result = run();
-  EXPECT_EQ(result.out, expected("Deleted", ""));
+  RunOptions options;
+  options.set_env = {"LC_ALL=C"};
+  const RunResult result = run({}, options);
+  EXPECT_EQ(result.out, expected("Deleted", "", "\xC3\x9B"));
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(list_dir(e), std::vector<std::string>{});
+}
+
+// The runner's own reasons on standard error follow the same rule: on a terminal as the
+// locale reads it, elsewhere as UTF-8.
+TEST_F(Schedule, NamesInReasonsFollowTheTerminalsLocale) {
+  const std::string drop_in = drop_ins() + "/F\xC3\x9B\xC2\x9B.conf";
+  mkdir(drop_in.c_str(), 0755);
+  write_conf(conf(), "");
+  auto refusal = [&](const char* shown_name) {
+    return "dirkeep-purge: " + drop_ins() + "/F" + shown_name +
+           ".conf: not a regular file\ndirkeep-purge: nothing was cleaned\n";
+  };
+  struct Case {
+    const char* locale;
+    const char* on_terminal;
+  };
+  for (const Case& c : {Case{"LC_ALL=C.UTF-8", "\xC3\x9B?"}, Case{"LC_ALL=C", "\xC3??"},
+                        Case{"LANG=C", "\xC3??"}}) {
+    SCOPED_TRACE(c.locale);
+    RunOptions options;
+    options.set_env = {c.locale};
+    if (std::string(c.locale).rfind("LANG", 0) == 0) options.unset_env = {"LC_ALL", "LC_CTYPE"};
+    PtyRun terminal(runner, {"--config", conf(), "--work-dir", work()}, options);
+    EXPECT_EQ(terminal.finish(), 1);
+    EXPECT_EQ(terminal.screen(), crlf(refusal(c.on_terminal)));
+    const RunResult piped = run({}, options);
+    EXPECT_EQ(piped.err, refusal("\xC3\x9B?"));
+  }
+}
+
+// A failed call of the runner's own (fault_inject, counting in the runner alone) is the
+// failure of the run or of the line it belongs to, with the call's own reason: never a
+// report cut short in silence, a cleaner blamed for it, or the run's folder left behind.
+TEST_F(Schedule, EachFailedCallIsToldWithItsOwnReason) {
+  const std::string a = root / "a";
+  write_conf(conf(), a + " *.LOG 1\n");
+  write_conf(drop_ins() + "/10-b.conf", a + " *.TMP 1\n");
+  const std::string conf_size = std::to_string(a.size() + 9);
+  const std::string report = a + ": Deleted \"" + a + "/OLD.LOG\"\n" +
+                             a + ": 2 requested, 2 accessed, 1 deleted\n" +
+                             a + ": Deleted \"" + a + "/OLD.TMP\"\n" +
+                             a + ": 1 requested, 1 accessed, 1 deleted\n";
+  const std::string nothing_cleaned = "dirkeep-purge: nothing was cleaned\n";
+  struct Case {
+    const char* call;
+    const char* at;
+    const char* as;     // empty: the call's errno of fault_inject's table
+    std::string err;    // all of standard error, or with run_folder its start
+    bool ran;           // the report is whole, and the files are gone
+    bool run_folder = false;   // err names the run's folder, whose number varies
+  };
+  const std::vector<Case> cases = {
+      {"readdir", "1", "", "dirkeep-purge: " + drop_ins() + ": cannot read it: Input/output error\n" +
+       nothing_cleaned, false},
+      {"read", "1", "zero", "dirkeep-purge: " + conf() + ": cannot read it: it ended after 0 of its " +
+       conf_size + " bytes\n" + nothing_cleaned, false},
+      {"ppoll", "1", "", a + ": cannot read purgeold2's output: ppoll: Cannot allocate memory\n", true},
+      {"read", "5", "", a + ": cannot read purgeold2's output: read: Input/output error\n", true},
+      {"waitpid", "1", "", a + ": purgeold2 could not be waited for: No child processes\n", true},
+      {"fchdir", "1", "", "dirkeep-purge: work directory " + work() + "/run.", false, true},
+      {"mkdirat", "1", "", "dirkeep-purge: work directory " + work() + "/run.", false, true},
+      {"write", "1", "zero", "dirkeep-purge: cannot write its report: a write took nothing\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.call) + " #" + c.at + " " + c.as);
+    std::filesystem::remove_all(a);
+    tree("a", {{"OLD.LOG", true}, {"NEW.LOG", false}, {"OLD.TMP", true}});
+    RunOptions options;
+    options.set_env = {"LD_PRELOAD=" FAULT_INJECT_PATH, "FAULT_INJECT_IN=dirkeep-purge",
+                       std::string("FAULT_INJECT_CALL=") + c.call, std::string("FAULT_INJECT_AT=") + c.at};
+    if (*c.as != '\0') options.set_env.push_back(std::string("FAULT_INJECT_AS=") + c.as);
+    const char* asan = std::getenv("ASAN_OPTIONS");   // the sanitized build: its runtime comes second
+    options.set_env.push_back("ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") +
+                              ":verify_asan_link_order=0");
+    const RunResult result = run({}, options);
+    if (c.run_folder) {
+      EXPECT_EQ(result.err.rfind(c.err, 0), 0u) << result.err;
+    } else {
+      EXPECT_EQ(result.err, c.err);
+    }
+    EXPECT_EQ(result.exit_status, 1);
+    const std::vector<std::string> kept = {"NEW.LOG"};
+    const std::vector<std::string> all = {"NEW.LOG", "OLD.LOG", "OLD.TMP"};
+    EXPECT_EQ(list_dir(a), c.ran ? kept : all);
+    // A write that failed took its line with it; every other line is there.
+    if (c.ran && std::string(c.call) != "write") {
+      EXPECT_EQ(result.out, report);
+    }
+    EXPECT_EQ(list_dir(work()), std::vector<std::string>{});
+  }
 }
 
 // A copy of the runner with the stand-in as the purgeold2 beside it, as an install lays

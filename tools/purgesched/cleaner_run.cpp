@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -133,51 +134,92 @@ int start_cleaner(const std::string& cleaner, std::vector<std::string> arguments
   return spawned;
 }
 
-// Reads both pipes to their ends, line by line; a signal that asks the runner to end is
-// passed on to the cleaner once, and the reading goes on until the cleaner is done.
-void relay_output(int out_fd, int err_fd, pid_t child, CleanerOutput* output) {
-  pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
-  std::string pending[2];
-  bool signal_passed = false;
-  int open_pipes = 2;
-  // The ending signals come in only while ppoll waits, so that one that comes after the
-  // check below still wakes it.
-  sigset_t ending, waiting;
-  sigemptyset(&ending);
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, signal_number);
-  sigprocmask(SIG_BLOCK, &ending, &waiting);
-  while (open_pipes > 0) {
-    if (ending_signal != 0 && !signal_passed) {
-      kill(child, ending_signal);
-      signal_passed = true;
-    }
-    if (ppoll(fds, 2, nullptr, &waiting) < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      char buffer[4096];
-      const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) {
-        if (!pending[i].empty()) output->take_line(i + 1, pending[i]);
-        pending[i].clear();
-        fds[i].fd = -1;
-        --open_pipes;
+// How many failed calls in a row (ppoll, or read on a pipe) the relay retries before it
+// gives up: a failure that passes loses nothing of the report, one that stays would spin.
+constexpr int relay_failures_max = 3;
+
+// The cleaner's two pipes, read to their ends line by line. A read that gives nothing
+// while bytes wait in the pipe is a failure like an error, not the pipe's end: the report
+// goes on after it, and the first failure is the line's reason.
+class Relay {
+ public:
+  Relay(int out_fd, int err_fd, CleanerOutput* output)
+      : fds_{{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}}, output_(output) {}
+
+  // "" when both pipes were read to their ends; otherwise the first failure, as the line's
+  // reason. A signal that asks the runner to end is passed on to child once, and the
+  // reading goes on until the cleaner is done. The ending signals come in only while ppoll waits, so
+  // that one that comes after the check still wakes it.
+  std::string run(pid_t child) {
+    sigset_t ending, waiting;
+    sigemptyset(&ending);
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, signal_number);
+    sigprocmask(SIG_BLOCK, &ending, &waiting);
+    bool signal_passed = false;
+    while (open_pipes_ > 0 && failures_in_a_row_ < relay_failures_max) {
+      if (ending_signal != 0 && !signal_passed) {
+        kill(child, ending_signal);
+        signal_passed = true;
+      }
+      if (ppoll(fds_, 2, nullptr, &waiting) < 0) {
+        if (errno != EINTR) failed(std::string("ppoll: ") + strerror(errno));
         continue;
       }
-      pending[i].append(buffer, static_cast<size_t>(got));
-      size_t end;
-      while ((end = pending[i].find('\n')) != std::string::npos) {
-        output->take_line(i + 1, pending[i].substr(0, end));
-        pending[i].erase(0, end + 1);
-      }
+      for (int i = 0; i < 2; ++i)
+        if (fds_[i].fd >= 0 && fds_[i].revents != 0) take_from(i);
+    }
+    sigprocmask(SIG_SETMASK, &waiting, nullptr);
+    for (int i = 0; i < 2; ++i)
+      if (fds_[i].fd >= 0) end_pipe(i);
+    return reason_;
+  }
+
+ private:
+  void take_from(int i) {
+    char buffer[4096];
+    const ssize_t got = read(fds_[i].fd, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno != EINTR && errno != EAGAIN) failed(std::string("read: ") + strerror(errno));
+      return;
+    }
+    if (got == 0) {
+      int waiting = 0;
+      if (ioctl(fds_[i].fd, FIONREAD, &waiting) == 0 && waiting > 0)
+        failed("read gave nothing while " + std::to_string(waiting) + " bytes were waiting");
+      else end_pipe(i);
+      return;
+    }
+    failures_in_a_row_ = 0;
+    pending_[i].append(buffer, static_cast<size_t>(got));
+    size_t end;
+    while ((end = pending_[i].find('\n')) != std::string::npos) {
+      output_->take_line(i + 1, pending_[i].substr(0, end));
+      pending_[i].erase(0, end + 1);
     }
   }
-  sigprocmask(SIG_SETMASK, &waiting, nullptr);
-}
 
+  // The pipe's last line, even without its line end; it is read no more.
+  void end_pipe(int i) {
+    if (!pending_[i].empty()) output_->take_line(i + 1, pending_[i]);
+    pending_[i].clear();
+    fds_[i].fd = -1;
+    --open_pipes_;
+  }
+
+  void failed(const std::string& why) {
+    if (reason_.empty()) reason_ = "cannot read purgeold2's output: " + why;
+    ++failures_in_a_row_;
+  }
+
+  pollfd fds_[2];
+  CleanerOutput* output_;
+  std::string pending_[2];
+  int open_pipes_ = 2;
+  int failures_in_a_row_ = 0;
+  std::string reason_;
+};
+
+// The child's wait status, or -1 with errno set.
 int wait_for(pid_t child) {
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
@@ -217,13 +259,16 @@ bool run_cleaner(const std::string& cleaner, const PurgeLine& line, bool dry_run
     return false;
   }
   CleanerOutput output(line.directory);
-  relay_output(out_pipe[0], err_pipe[0], child, &output);
+  const std::string relay_failure = Relay(out_pipe[0], err_pipe[0], &output).run(child);
+  // Closed before the wait: a cleaner whose report is read no more fails its writes and ends.
   close(out_pipe[0]);
   close(err_pipe[0]);
   const int status = wait_for(child);
+  const int wait_error = errno;
   output.finish();
-  if (status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-  if (status < 0) write_line(2, prefix + "purgeold2 could not be waited for");
+  if (!relay_failure.empty()) write_line(2, prefix + relay_failure);
+  if (status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) return relay_failure.empty();
+  if (status < 0) write_line(2, prefix + "purgeold2 could not be waited for: " + strerror(wait_error));
   else if (WIFSIGNALED(status))
     write_line(2, prefix + "purgeold2 was ended by signal " + std::to_string(WTERMSIG(status)));
   else write_line(2, prefix + "purgeold2 ended with status " + std::to_string(WEXITSTATUS(status)));

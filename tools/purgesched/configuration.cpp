@@ -66,7 +66,8 @@ int open_folder(const std::string& path, bool* missing) {
   return fd;
 }
 
-// The whole of a regular file opened at fd, checked as above.
+// The whole of a regular file opened at fd, checked as above. A file that ends before the
+// size it had when it was taken is refused: its later lines would be lost unseen.
 bool read_safe_file(int fd, const std::string& path, std::string* text) {
   struct stat status;
   if (fstat(fd, &status) != 0) {
@@ -86,9 +87,16 @@ bool read_safe_file(int fd, const std::string& path, std::string* text) {
       refuse(path, std::string("cannot read it: ") + strerror(errno));
       return false;
     }
-    if (got == 0) return true;
+    if (got == 0) break;
     text->append(buffer, static_cast<size_t>(got));
   }
+  const auto size = static_cast<size_t>(status.st_size);
+  if (text->size() < size) {
+    refuse(path, "cannot read it: it ended after " + std::to_string(text->size()) + " of its " +
+                     std::to_string(size) + " bytes");
+    return false;
+  }
+  return true;
 }
 
 // A file system mounted noatime records no last access: every file there looks as old as
@@ -140,19 +148,39 @@ bool is_drop_in_name(const char* name) {
   return name[0] != '.' && length > 5 && strcmp(name + length - 5, ".conf") == 0;
 }
 
-bool read_drop_ins(int folder, const std::string& folder_path, std::vector<PurgeLine>* lines) {
+// The drop-in names of the open folder, sorted; 0 or the errno of the call that failed.
+// readdir ends the folder and fails alike, with a null pointer, and only errno tells the
+// two apart: a drop-in that a failed read skipped would go unrun, and unsaid.
+int list_drop_ins(int folder, std::vector<std::string>* names) {
   const int listing = dup(folder);
   DIR* entries = listing < 0 ? nullptr : fdopendir(listing);
   if (entries == nullptr) {
-    refuse(folder_path, strerror(errno));
+    const int open_error = errno;
     if (listing >= 0) close(listing);
+    return open_error;
+  }
+  int read_error = 0;
+  while (true) {
+    errno = 0;
+    const dirent* entry = readdir(entries);
+    if (entry == nullptr) {
+      read_error = errno;
+      break;
+    }
+    if (is_drop_in_name(entry->d_name)) names->emplace_back(entry->d_name);
+  }
+  closedir(entries);
+  std::sort(names->begin(), names->end());
+  return read_error;
+}
+
+bool read_drop_ins(int folder, const std::string& folder_path, std::vector<PurgeLine>* lines) {
+  std::vector<std::string> names;
+  const int listing_error = list_drop_ins(folder, &names);
+  if (listing_error != 0) {
+    refuse(folder_path, std::string("cannot read it: ") + strerror(listing_error));
     return false;
   }
-  std::vector<std::string> names;
-  while (const dirent* entry = readdir(entries))
-    if (is_drop_in_name(entry->d_name)) names.emplace_back(entry->d_name);
-  closedir(entries);
-  std::sort(names.begin(), names.end());
 
   bool valid = true;
   for (const auto& name : names) {

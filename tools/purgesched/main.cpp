@@ -121,7 +121,10 @@ void end_by_signal() {
 }
 
 int run_lines(const std::vector<PurgeLine>& lines, const Options& options, const std::string& cleaner) {
-  if (!enter_work_dir(options.work_dir)) return status_failed;
+  if (!enter_work_dir(options.work_dir)) {
+    leave_work_dir();
+    return status_failed;
+  }
   bool all_done = true;
   for (const auto& line : lines) {
     if (ending_signal != 0) break;
@@ -132,16 +135,23 @@ int run_lines(const std::vector<PurgeLine>& lines, const Options& options, const
   return all_done ? status_done : status_failed;
 }
 
+// status, or 1 after a line on standard error when some of the output could not be written.
+int status_told(int status) {
+  if (!output_failed()) return status;
+  write_line(2, std::string("dirkeep-purge: cannot write its report: ") + output_failed());
+  return status_failed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 2 && strcmp(argv[1], "--help") == 0) {
     write_own_text(1, help_text);
-    return output_failed() ? status_failed : status_done;
+    return status_told(status_done);
   }
   if (argc == 2 && strcmp(argv[1], "--version") == 0) {
     write_line(1, "dirkeep-purge (dirkeep) " DIRKEEP_VERSION);
-    return output_failed() ? status_failed : status_done;
+    return status_told(status_done);
   }
   Options options;
   if (!take_options(argc, argv, &options)) return status_usage;
@@ -157,14 +167,9 @@ int main(int argc, char** argv) {
     if (options.dry_run)
       write_line(1, "dirkeep-purge: no directory is configured in " + options.config + " or " +
                         drop_in_folder(options.config) + "/*.conf");
-    return output_failed() ? status_failed : status_done;
+    return status_told(status_done);
   }
   std::string cleaner;
   if (!find_cleaner(&cleaner)) return status_failed;
-  int status = run_lines(lines, options, cleaner);
-  if (output_failed()) {
-    write_line(2, std::string("dirkeep-purge: cannot write its report: ") + output_failed());
-    status = status_failed;
-  }
-  return status;
+  return status_told(run_lines(lines, options, cleaner));
 }

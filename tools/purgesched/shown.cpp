@@ -7,19 +7,44 @@
 #include <cstdint>
 
 #include "terminal.h"
+#include "terminal_locale.h"
 #include "utf8.h"
 
 namespace {
 
 const char* first_output_failure = nullptr;
 
+// How fd's reader takes bytes: a terminal as its user's locale says, as the tools' own
+// console does; a file, a pipe or the journal as UTF-8. Asked once for each of fd 1 and 2.
+TerminalReading reading_of(int fd) {
+  static int known[2] = {-1, -1};   // -1 not asked yet, else the reading
+  const int slot = fd == 2 ? 1 : 0;
+  if (known[slot] < 0) {
+    const bool eight_bit = isatty(fd) != 0 && terminal_reading_of_locale() == TerminalReading::eight_bit;
+    known[slot] = eight_bit ? 1 : 0;
+  }
+  return known[slot] == 1 ? TerminalReading::eight_bit : TerminalReading::utf8;
+}
+
+// The character of sequence bytes at at, kept under the UTF-8 rule, into shown as the
+// reading takes it: for an 8-bit terminal each of its bytes is a character of its own.
+void append_kept(const char* at, int sequence, TerminalReading reading, std::string* shown) {
+  for (int i = 0; i < sequence; ++i) {
+    bool as_is = true;
+    if (reading == TerminalReading::eight_bit) terminal_character(at + i, reading, &as_is);
+    *shown += as_is ? at[i] : '?';
+  }
+}
+
 }  // namespace
 
 // A name reaches the runner through a pipe, byte for byte, where the cleaner's own rule
 // for a terminal does not apply; the runner applies it always, since a journal line or a
 // mail is read on a terminal later. Invalid UTF-8 goes too: the journal keeps a message
-// that is not UTF-8 as binary data, which journalctl does not show.
-std::string shown_text(const std::string& text) {
+// that is not UTF-8 as binary data, which journalctl does not show. A terminal of an
+// 8-bit set takes each byte as a character, and a C1 control among them acts however it
+// came: for it the bytes 0x80 to 0x9F of a character kept go as well.
+std::string shown_text(const std::string& text, TerminalReading reading) {
   std::string shown;
   shown.reserve(text.size());
   const char* at = text.c_str();
@@ -34,7 +59,7 @@ std::string shown_text(const std::string& text) {
     }
     bool as_is = false;
     terminal_character(at, TerminalReading::utf8, &as_is);
-    if (as_is) shown.append(at, static_cast<size_t>(sequence));
+    if (as_is) append_kept(at, sequence, reading, &shown);
     else shown += '?';
     at += sequence;
   }
@@ -47,13 +72,17 @@ void write_own_text(int fd, const std::string& text) {
     const ssize_t step = write(fd, text.data() + written, text.size() - written);
     if (step < 0 && errno == EINTR) continue;
     if (step <= 0) {
-      if (first_output_failure == nullptr) first_output_failure = strerror(step < 0 ? errno : EIO);
+      // A write that takes no byte sets no errno: no error of a call is to be named then.
+      if (first_output_failure == nullptr)
+        first_output_failure = step < 0 ? strerror(errno) : "a write took nothing";
       return;
     }
     written += static_cast<size_t>(step);
   }
 }
 
-void write_line(int fd, const std::string& text) { write_own_text(fd, shown_text(text) + '\n'); }
+void write_line(int fd, const std::string& text) {
+  write_own_text(fd, shown_text(text, reading_of(fd)) + '\n');
+}
 
 const char* output_failed() { return first_output_failure; }

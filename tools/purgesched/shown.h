@@ -5,12 +5,17 @@
 
 #include <string>
 
+#include "terminal.h"
+
 // text with each character that a terminal would act on, or that would break or reorder
 // the line (the terminal rule's C0 controls, DEL, C1 controls, bidirectional marks and
 // line separators), and each byte that is no part of well-formed UTF-8, shown as '?'.
-std::string shown_text(const std::string& text);
+// For a terminal of an 8-bit character set (reading eight_bit) also each byte 0x80 to
+// 0x9F of a character kept, which that terminal reads as a C1 control of its own.
+std::string shown_text(const std::string& text, TerminalReading reading = TerminalReading::utf8);
 
-// Writes shown_text(text) and a line end to fd (1 or 2). A line that cannot be written
+// Writes shown_text(text) and a line end to fd (1 or 2), read as the locale says when fd
+// is a terminal (terminal_locale.h), as UTF-8 otherwise. A line that cannot be written
 // is remembered: output_failed() then names the first reason.
 void write_line(int fd, const std::string& text);
 

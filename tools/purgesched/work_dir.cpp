@@ -18,6 +18,8 @@ constexpr char listing_name[] = "__OLDWRK.DOC";
 int base_fd = -1;
 std::string base_path;
 std::string own_name;   // this run's folder in base
+bool own_made = false;  // own_name was made, and is to be removed
+bool entered = false;   // and it is the current directory
 
 bool fail(const std::string& path, const std::string& why) {
   write_line(2, "dirkeep-purge: work directory " + path + ": " + why);
@@ -72,28 +74,32 @@ bool enter_work_dir(const std::string& base) {
     if (mkdirat(base_fd, own_name.c_str(), 0700) == 0) break;
     if (errno != EEXIST || attempt == 99) return fail(base + "/" + own_name, strerror(errno));
   }
+  own_made = true;
   const std::string own_path = base + "/" + own_name;
   const int own = open_private(base_fd, own_name, own_path);
   if (own < 0) return false;
-  const bool entered = fchdir(own) == 0;
+  entered = fchdir(own) == 0;
   const int entering_error = errno;
   close(own);
-  return entered || fail(own_path, strerror(entering_error));
+  return entered || fail(own_path, std::string("cannot enter it: ") + strerror(entering_error));
 }
 
 bool leave_work_dir() {
   if (base_fd < 0) return true;
-  const std::string own_path = base_path + "/" + own_name;
   bool left = true;
-  if (fchdir(base_fd) != 0) left = fail(base_path, strerror(errno));
-  const int own = openat(base_fd, own_name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (own >= 0) {
-    unlinkat(own, listing_name, 0);
-    close(own);
+  if (own_made) {
+    const std::string own_path = base_path + "/" + own_name;
+    if (entered && fchdir(base_fd) != 0) left = fail(base_path, strerror(errno));
+    const int own = openat(base_fd, own_name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (own >= 0) {
+      unlinkat(own, listing_name, 0);
+      close(own);
+    }
+    if (unlinkat(base_fd, own_name.c_str(), AT_REMOVEDIR) != 0)
+      left = fail(own_path, std::string("cannot remove it: ") + strerror(errno));
   }
-  if (unlinkat(base_fd, own_name.c_str(), AT_REMOVEDIR) != 0)
-    left = fail(own_path, std::string("cannot remove it: ") + strerror(errno));
   close(base_fd);
   base_fd = -1;
+  own_made = entered = false;
   return left;
 }
