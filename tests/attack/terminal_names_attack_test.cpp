@@ -135,6 +135,15 @@ TEST_F(TerminalNames, EveryControlOfANameShowsAsQuestionMarkOnATerminalAndStaysI
          return "purgeold2: cannot hold the directory " + d + "/" + name + "/../x/: \"" + name +
                 "\\..\\x\" holds \"..\"";
        }},
+      {"the checker's reason a directory could not be held, on standard error", true,
+       [this](const HostileName& h) {
+         use_interpreter("OLD.TMP\r\n");
+         return std::vector<std::string>{d + "/" + h.name + "\\..\\x", "*"};
+       },
+       [this](const HostileName& h, bool) {
+         return "datechk2: cannot hold the directory " + d + "/" + h.shown + "/../x/: \"" + h.shown +
+                "\\..\\x\" holds \"..\"";
+       }},
   };
   for (const auto& place : places) {
     for (const auto& hostile : hostile_names) {
