@@ -5,7 +5,9 @@
 
 namespace {
 
-constexpr int error_words_size = 80;   // the host's words for a code, cut to fit
+// The host's words for a code, cut to fit: a sentence about a path at the most, such as
+// why a directory on the way to the held one was refused.
+constexpr int error_words_size = os2_path_size + 100;
 constexpr int failure_reason_size = 32 + os2_path_size + error_words_size;
 char failure_reason[failure_reason_size];
 char output_failure_reason[failure_reason_size];

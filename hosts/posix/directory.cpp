@@ -17,7 +17,8 @@
 // Only a directory is held, reached by a walk that follows no link of another user into
 // what is not theirs and takes no step out of a directory that others can rewrite
 // (pathwalk.h); a path that cannot be walked so, or whose '\' could be a character of a
-// name as well as a separator, is refused. The walk reads the path's separators itself.
+// name as well as a separator, is refused, and the walk's words say why (no errno does).
+// The walk reads the path's separators itself; the '\' that ends a path prefix ends it.
 APIRET DosOpenDirectory(const char* path, HDIRECTORY* directory) {
   host_finish_deletions();   // a service that takes a path (deleter.h)
   if (directory == nullptr) return ERROR_INVALID_PARAMETER;
@@ -29,7 +30,11 @@ APIRET DosOpenDirectory(const char* path, HDIRECTORY* directory) {
   int fd = -1;
   WalkRefusal refusal;
   const int walked = walk_open_directory(path, &fd, &refusal);
-  if (walked < 0) return host_failure(ERROR_ACCESS_DENIED, EACCES);   // cmd's walk says why
+  if (walked < 0) {
+    char words[host_words_size];
+    walk_refusal_words(walked, refusal, words, sizeof words);
+    return host_failure_words(ERROR_ACCESS_DENIED, words);
+  }
   if (walked != 0) return host_error_from_errno(walked, host_path);
   *directory = static_cast<HDIRECTORY>(fd);
   return NO_ERROR;

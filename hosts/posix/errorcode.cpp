@@ -4,6 +4,7 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include "host_text.h"
 #include "hostpath.h"
 
 namespace {
@@ -26,8 +27,9 @@ APIRET missing_entry_error(const char* host_path) {
 struct NotedFailure {
   APIRET code;
   int error_number;
+  char words[host_words_size];   // empty: the error number's words
 };
-NotedFailure last_failure = {NO_ERROR, 0};
+NotedFailure last_failure = {NO_ERROR, 0, ""};
 
 }  // namespace
 
@@ -53,8 +55,21 @@ int host_errno_of(APIRET code) {
 }
 
 APIRET host_failure(APIRET code, int error_number) {
-  last_failure = {code, error_number};
+  last_failure.code = code;
+  last_failure.error_number = error_number;
+  last_failure.words[0] = '\0';
   return code;
+}
+
+APIRET host_failure_words(APIRET code, const char* words) {
+  last_failure.code = code;
+  last_failure.error_number = 0;
+  host_copy_cut(last_failure.words, sizeof last_failure.words, words);
+  return code;
+}
+
+const char* host_words_behind(APIRET code) {
+  return last_failure.code == code && last_failure.words[0] != '\0' ? last_failure.words : nullptr;
 }
 
 int host_errno_behind(APIRET code) {

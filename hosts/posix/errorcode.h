@@ -17,6 +17,14 @@ int host_errno_of(APIRET code);
 // DosQueryErrorText gives the words of the error noted last for that code.
 APIRET host_failure(APIRET code, int error_number);
 
+// Returns code, after noting words of the host's own for it, such as why a walk refused a
+// path (cut to fit host_words_size): no errno says that.
+constexpr int host_words_size = 512;
+APIRET host_failure_words(APIRET code, const char* words);
+
+// The noted words for code when they were noted last, for code; else nullptr.
+const char* host_words_behind(APIRET code);
+
 // The errno value for the words of code: the error noted last when it was noted for code,
 // else the one that stands for code; 0 for none.
 int host_errno_behind(APIRET code);

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "writers.h"
+
 namespace {
 
 // What is left of the path, and a link's target put in front of it, fit in this.
@@ -50,14 +52,15 @@ bool safe_step(const struct stat& from, const struct stat& to) {
 }
 
 // Whether others than its owner and root may rename or replace what it holds: a group
-// other than root's, or anyone, may write it, and no sticky bit keeps each of them to
-// their own entries (the rule logrotate applies to the directories it works in, and
-// OpenSSH to the path of a key file). A member of such a group could put another of
-// root's directories at the name that the walk takes next.
-bool others_can_rewrite(const struct stat& directory) {
-  const bool group_writes = (directory.st_mode & S_IWGRP) != 0 && directory.st_gid != 0;
-  const bool anyone_writes = (directory.st_mode & S_IWOTH) != 0;
-  return (group_writes || anyone_writes) && (directory.st_mode & S_ISVTX) == 0;
+// other than root's, anyone, or a user or group named in its ACL (but root and the
+// effective user) may write it, and no sticky bit keeps each of them to their own entries
+// (the rule logrotate applies to the directories it works in, and OpenSSH to the path of
+// a key file). A member of such a group could put another of root's directories at the
+// name that the walk takes next.
+bool others_can_rewrite(const struct stat& directory, const Writers& writers) {
+  const bool group_writes = writers.owning_group && directory.st_gid != 0;
+  const bool named_writes = writers.named_tag != 0;
+  return (group_writes || writers.others || named_writes) && (directory.st_mode & S_ISVTX) == 0;
 }
 
 void move_to(Walk* walk, const Place& place) {
@@ -67,9 +70,15 @@ void move_to(Walk* walk, const Place& place) {
 
 // Names the directory reached in the refusal: its path as the kernel knows it, or else
 // the part of the path walked to it (walked bytes of what is left).
-int refuse_shared_directory(Walk* walk, size_t walked) {
+int refuse_shared_directory(Walk* walk, size_t walked, const Writers& writers) {
   WalkRefusal* refusal = walk->refusal;
   refusal->mode = walk->here.status.st_mode & 07777;
+  // The mode names the writers when it shows them: under an ACL its group bits are the mask.
+  const bool mode_tells = writers.others || (writers.owning_group && walk->here.status.st_gid != 0);
+  refusal->acl_tag = mode_tells ? 0 : writers.named_tag;
+  refusal->acl_id = writers.named_id;
+  refusal->acl_perm = writers.named_perm;
+  refusal->piece = nullptr;
   char link[32];
   snprintf(link, sizeof link, "/proc/self/fd/%d", walk->here.fd);
   const ssize_t length = readlink(link, refusal->subject, sizeof refusal->subject - 1);
@@ -93,19 +102,48 @@ bool entry_exists(const Walk& walk, const char* name, size_t length) {
   return fstatat(walk.here.fd, entry, &status, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-// A name of the path (length bytes at start) that holds '\': '\' separates names, as on
-// OS/2, unless here holds an entry with the name as it stands, or with its part up to a
-// later '\' (so "..\secret\" is tested as "..\secret" too): the path could then mean
-// either, and is refused. A '\' at the very start of a relative path leads to the root.
-int take_backslashes(Walk* walk, size_t start, size_t length) {
-  char* name = walk->left + start;
+int refuse_name(Walk* walk, int refused, const char* name, size_t length, const char* piece) {
+  snprintf(walk->refusal->subject, sizeof walk->refusal->subject, "%.*s", static_cast<int>(length), name);
+  walk->refusal->mode = 0;
+  walk->refusal->acl_tag = 0;
+  walk->refusal->piece = piece;
+  return refused;
+}
+
+// Split at '\', a piece "." or ".." of the name (length bytes) leads elsewhere than the
+// name: refused before any entry is looked at, so that no entry made or removed in the
+// meantime changes the verdict. Otherwise the name as it stands, or its part up to a later
+// '\' (so "a\b\c" is tested as "a\b" too), naming an entry here is refused, since the
+// path could mean either; a part that ends in '\' is no name.
+int judge_backslashes(Walk* walk, const char* name, size_t length) {
+  for (size_t piece = 0; piece <= length;) {
+    size_t end = piece;
+    while (end < length && name[end] != '\\') ++end;
+    const size_t piece_length = end - piece;
+    if ((piece_length == 1 || piece_length == 2) && memcmp(name + piece, "..", piece_length) == 0)
+      return refuse_name(walk, walk_dot_piece, name, length, piece_length == 1 ? "." : "..");
+    piece = end + 1;
+  }
   const size_t first = static_cast<size_t>(static_cast<const char*>(memchr(name, '\\', length)) - name);
   for (size_t end = first + 1; end <= length; ++end) {
     if (end < length && name[end] != '\\') continue;
-    if (!entry_exists(*walk, name, end)) continue;
-    snprintf(walk->refusal->subject, sizeof walk->refusal->subject, "%.*s", static_cast<int>(end), name);
-    walk->refusal->mode = 0;
-    return walk_ambiguous_name;
+    if (name[end - 1] == '\\' || !entry_exists(*walk, name, end)) continue;
+    return refuse_name(walk, walk_ambiguous_name, name, end, nullptr);
+  }
+  return 0;
+}
+
+// A name of the path (length bytes at start) that holds '\': '\' separates names, as on
+// OS/2, once judge_backslashes finds the name unambiguous; the '\'s that end it are
+// separators and are not judged. A '\' at the very start of a relative path leads to the
+// root.
+int take_backslashes(Walk* walk, size_t start, size_t length) {
+  char* name = walk->left + start;
+  size_t judged = length;
+  while (judged > 0 && name[judged - 1] == '\\') --judged;
+  if (memchr(name, '\\', judged) != nullptr) {
+    const int judgement = judge_backslashes(walk, name, judged);
+    if (judgement != 0) return judgement;
   }
   for (size_t i = 0; i < length; ++i)
     if (name[i] == '\\') name[i] = '/';
@@ -172,8 +210,11 @@ int follow_link(Walk* walk, const Place& link) {
 }
 
 int step_to(Walk* walk, const char* name) {
-  if (others_can_rewrite(walk->here.status))
-    return refuse_shared_directory(walk, walk->next - strlen(name));
+  Writers writers;
+  const int read = read_writers(walk->here.fd, walk->here.status, geteuid(), &writers);
+  if (read != 0) return read;
+  if (others_can_rewrite(walk->here.status, writers))
+    return refuse_shared_directory(walk, walk->next - strlen(name), writers);
   Place entry;
   const int opened = open_place(walk->here.fd, name, &entry);
   if (opened != 0) return opened;
@@ -213,4 +254,26 @@ int walk_open_directory(const char* path, int* directory_fd, WalkRefusal* refusa
   }
   close(walk.here.fd);
   return result;
+}
+
+void walk_refusal_words(int refused, const WalkRefusal& refusal, char* words, size_t words_size) {
+  const char* subject = refusal.subject;
+  if (refused == walk_ambiguous_name) {
+    snprintf(words, words_size, "\"%s\" names an entry as it stands, but '\\' separates names here: "
+             "ambiguous, not read", subject);
+  } else if (refused == walk_dot_piece) {
+    snprintf(words, words_size, "\"%s\" holds \"%s\" where '\\' separates names, and is a name "
+             "where it does not: ambiguous, not read", subject, refusal.piece);
+  } else if (refused == walk_shared_directory && refusal.acl_tag != 0) {
+    char perm[4];
+    spell_permissions(refusal.acl_perm, perm);
+    snprintf(words, words_size, "%s (ACL %c:%u:%s) on its path can be rewritten by others "
+             "(setfacl -x %c:%u or chmod +t makes it safe)", subject, refusal.acl_tag,
+             refusal.acl_id, perm, refusal.acl_tag, refusal.acl_id);
+  } else if (refused == walk_shared_directory) {
+    snprintf(words, words_size, "%s (mode %04o) on its path can be rewritten by others "
+             "(chmod g-w,o-w or chmod +t makes it safe)", subject, refusal.mode);
+  } else {
+    snprintf(words, words_size, "another user's link or directory on its path leads out of their files");
+  }
 }

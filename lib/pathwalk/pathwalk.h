@@ -4,6 +4,7 @@
 #define PATHWALK_PATHWALK_H
 
 #include <limits.h>
+#include <stddef.h>
 
 // The walk's refusals; no errno has these values.
 // Another user's entry leads out of that user's files.
@@ -14,17 +15,29 @@ constexpr int walk_ambiguous_name = -2;
 // A directory on the way can be rewritten by others: a group other than root's, or anyone,
 // may write it and it has no sticky bit, so they could put another directory at a name.
 constexpr int walk_shared_directory = -3;
+// A name of the path holds '\' and, split at it, a piece "." or "..": as a separator the
+// '\' leads where the name does not, whatever entries there are.
+constexpr int walk_dot_piece = -4;
 
 // What a refused walk names, for the line that says why.
 struct WalkRefusal {
   char subject[PATH_MAX];   // the ambiguous name, or the directory that others can rewrite
   unsigned mode;            // that directory's permission bits (07777)
+  // The ACL entry by which others can rewrite it ('u' or 'g', its id and bits), where
+  // its mode alone does not say so: acl_tag 0 otherwise.
+  char acl_tag;
+  unsigned acl_id;
+  unsigned acl_perm;
+  const char* piece;        // the piece "." or ".." of an ambiguous name
 };
 
 // Opens the directory that path names, for reading, walking from "/" (an absolute path) or
 // from the current directory, one entry at a time, each opened without following a link.
-// path is an OS/2-style path: '/' separates, and so does '\', unless a name between two
-// '/' (or the part of it up to a '\') names an entry as it stands (walk_ambiguous_name).
+// path is an OS/2-style path: '/' separates, and so does '\', with two refusals for a name
+// between two '/' that holds one: split at '\', a piece "." or ".." (walk_dot_piece,
+// whatever entries there are); the name as it stands, or its part up to a later '\',
+// naming an entry (walk_ambiguous_name). A '\' at the end of a name ends it and is never
+// part of one (the OS/2 path prefix "logs\", "logs/\", "logs/.\" names logs).
 // The steps are: from a directory to an entry in it ("." stays, ".." is the entry of the
 // parent), and from a symbolic link to where its target starts ("/" for an absolute
 // target, the link's own directory for a relative one; a target's '\' is a character of a
@@ -33,11 +46,16 @@ struct WalkRefusal {
 //   one owned by anyone else, only a step to an entry of that same owner. So another
 //   user's link never leads into root's files, while links that stay among their owner's
 //   files work;
-// - a directory's mode: none is taken out of a directory that others can rewrite
-//   (walk_shared_directory). The directory reached last is not judged so: it is the one
-//   asked for.
+// - a directory's writers (writers.h): none is taken out of a directory that others can
+//   rewrite by its mode or by an entry of its ACL (walk_shared_directory). The directory
+//   reached last is not judged so: it is the one asked for.
 // Returns 0 with *directory_fd set, an errno value (ENOENT, ENOTDIR, ELOOP, ENAMETOOLONG,
-// EACCES, ...), or one of the refusals above with *refusal filled in.
+// EACCES, the failed read of an ACL, ...), or one of the refusals above with *refusal
+// filled in.
 int walk_open_directory(const char* path, int* directory_fd, WalkRefusal* refusal);
+
+// The refusal in words, for the line that says why (without the path walked): what was
+// refused and how to make it safe, cut to fit words_size. The subject is as it stands.
+void walk_refusal_words(int refused, const WalkRefusal& refusal, char* words, size_t words_size);
 
 #endif

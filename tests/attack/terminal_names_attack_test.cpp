@@ -119,6 +119,31 @@ TEST_F(TerminalNames, EveryControlOfANameShowsAsQuestionMarkOnATerminalAndStaysI
        [this](const HostileName& h, bool shown) {
          return "cmd: cannot read directory " + d + "/" + (shown ? h.shown : h.name);
        }},
+      {"cmd's refusal of an ambiguous name on standard error", false,
+       [this](const HostileName& h) { return std::vector<std::string>{d + "/" + h.name + "\\..\\x", "*", "30"}; },
+       [](const HostileName& h, bool shown) {
+         return ": \"" + (shown ? h.shown : h.name) + "\\..\\x\" holds \"..\" where '\\' separates names";
+       }},
+      // The tool's own lines on standard error follow the rule in a pipe too.
+      {"the reason a directory could not be held, on standard error", false,
+       [this](const HostileName& h) {
+         use_interpreter("OLD.TMP\r\n");
+         return std::vector<std::string>{d + "/" + h.name + "\\..\\x", "*", "30"};
+       },
+       [this](const HostileName& h, bool) {
+         const std::string name = h.shown;
+         return "purgeold2: cannot hold the directory " + d + "/" + name + "/../x/: \"" + name +
+                "\\..\\x\" holds \"..\"";
+       }},
+      {"the checker's reason a directory could not be held, on standard error", true,
+       [this](const HostileName& h) {
+         use_interpreter("OLD.TMP\r\n");
+         return std::vector<std::string>{d + "/" + h.name + "\\..\\x", "*"};
+       },
+       [this](const HostileName& h, bool) {
+         return "datechk2: cannot hold the directory " + d + "/" + h.shown + "/../x/: \"" + h.shown +
+                "\\..\\x\" holds \"..\"";
+       }},
   };
   for (const auto& place : places) {
     for (const auto& hostile : hostile_names) {

@@ -122,7 +122,7 @@ TEST_F(CleanerTest, OurOwnLinesNameThePathAsTheHostDoes) {
       {"d/", dir.path(), "d/"},
       {"d\\", dir.path(), "d/"},
       {"./d//", dir.path(), "./d/"},
-      {".\\d", dir.path(), "./d/"},
+      {"./d\\", dir.path(), "./d/"},
       {".", dir / "d", "./"},
       {dir / "d", dir.path(), dir / "d/"},
       {dir.path() + "\\d", dir.path(), dir / "d/"},
@@ -143,6 +143,12 @@ TEST_F(CleanerTest, OurOwnLinesNameThePathAsTheHostDoes) {
   RunResult r = run_program(purgeold2, {"d\\none", "*", "30"}, options);
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.err.rfind("cmd: cannot read directory d/none: No such file or directory\n", 0), 0u) << r.err;
+  // ".\d" could as well name an entry of that name: a piece "." of a name split at '\' is
+  // refused (tests/attack/shared_parent_attack_test.cpp).
+  add_file("access.log.1", now - 60 * day, now - 60 * day);
+  r = run_program(purgeold2, {".\\d", "*", "30"}, options);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_TRUE(exists(in_d("access.log.1")));
 }
 
 // A name is taken whole up to the longest a Linux directory entry holds (255 bytes); a

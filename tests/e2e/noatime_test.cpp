@@ -60,7 +60,7 @@ TEST_F(NoatimeTest, CleanerWarnsOnceAndOtherwiseRunsAsOnAnyDirectory) {
       {"logs", "logs"},
       {"logs/", "logs"},
       {"logs\\", "logs"},
-      {".\\logs/\\/", "./logs"},
+      {"./logs\\/\\", "./logs"},
       {dir.path() + "\\logs\\", dir.path() + "/logs"},
   };
   std::vector<RunResult> plain;

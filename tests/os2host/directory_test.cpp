@@ -65,7 +65,7 @@ TEST_F(Walk, EachStepIsJudgedByTheOwnerOfTheEntryItLeaves) {
       {"a loop of links", "loop1", ERROR_PATH_NOT_FOUND},
       {"a file on the way", "file/x", ERROR_PATH_NOT_FOUND},
       {"a link to a file", "tofile", ERROR_PATH_NOT_FOUND},
-      {"slashes, dots and backslashes", "theirs\\.//sub/\\", NO_ERROR},
+      {"slashes, dots and backslashes", "./theirs\\\\sub/.//\\", NO_ERROR},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -360,6 +360,132 @@ TEST_F(Schedule, AConfigurationThatCannotBeTakenIsNamed) {
   EXPECT_TRUE(exists(a + "/OLD.LOG"));
 }
 
+// An ACL entry that lets another user or group write a file or folder of the
+// configuration counts as a mode bit would, whatever the mode shows (under an ACL its group
+// bits are the mask); one for root or the runner, or one whose write the mask removes, does
+// not. The ids need no account.
+TEST_F(Schedule, AclOnTheConfigurationIsJudgedByItsEntries) {
+  const std::string a = tree("a", {});
+  const std::string drop_in = drop_ins() + "/10-a.conf";
+  const std::string runner_entry = "u:" + std::to_string(geteuid()) + ":rw";
+  struct Case {
+    std::string path;
+    std::string acl;
+    std::string why;   // empty: taken
+  };
+  const std::vector<Case> cases = {
+      {conf(), "u:4242:rw", "its ACL entry u:4242:rw- lets another user write it (setfacl -x u:4242 makes it safe)"},
+      {drop_ins(), "g:4242:rwx", "its ACL entry g:4242:rwx lets another group write it (setfacl -x g:4242 makes it safe)"},
+      {etc(), "u:4242:rwx,g::rwx", "mode 0775 lets its group or others write it"},
+      {drop_in, "u:4242:rw,m::r", ""},
+      {etc(), "u:root:rwx,g:root:rwx", ""},
+      {conf(), runner_entry, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path + " " + c.acl);
+    write_conf(conf(), a + " *.LOG 1\n");
+    write_conf(drop_in, a + " *.TMP 1\n");
+    add_file(a + "/OLD.LOG", old_stamp);
+    struct stat before;
+    ASSERT_EQ(stat(c.path.c_str(), &before), 0);
+    const std::string why_not = set_acl({"-m", c.acl}, c.path);
+    if (!why_not.empty()) GTEST_SKIP() << why_not;
+
+    const RunResult result = run();
+    if (c.why.empty()) {
+      EXPECT_EQ(result.err, "");
+      EXPECT_EQ(result.exit_status, 0);
+      EXPECT_FALSE(exists(a + "/OLD.LOG"));
+    } else {
+      EXPECT_EQ(result.err, "dirkeep-purge: " + c.path + ": " + c.why + "\ndirkeep-purge: nothing was cleaned\n");
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.exit_status, 1);
+      EXPECT_TRUE(exists(a + "/OLD.LOG"));
+    }
+    ASSERT_EQ(set_acl({"-b"}, c.path), "");
+    chmod(c.path.c_str(), before.st_mode & 07777);
+  }
+}
+
+// A drop-in that is a link is only as safe as the folders on the way to its target: in a
+// folder that others may write, its target could be replaced by a rename between the check
+// and the read. So each folder reached (and each further link's) is checked as purge.d is.
+TEST_F(Schedule, ADropInLinkIsFollowedOnlyThroughSafeFolders) {
+  const std::string a = tree("a", {});
+  write_conf(conf(), "");
+  for (const char* folder : {"store", "shared", "acl"}) mkdir((root / folder).c_str(), 0755);
+  chmod((root / "shared").c_str(), 0777);
+  for (const char* folder : {"store", "shared", "acl"}) write_conf(root / folder + "/x.conf", a + " *.LOG 1\n");
+  ASSERT_EQ(symlink("../shared/x.conf", (root / "store/hop.conf").c_str()), 0);
+  ASSERT_EQ(symlink("x.conf", (root / "shared/hop.conf").c_str()), 0);
+  const std::string drop_in = drop_ins() + "/10-a.conf";
+  const std::string through = "its link leads through ";
+  struct Case {
+    std::string target;
+    std::string why;   // empty: taken
+  };
+  const std::vector<Case> cases = {
+      {"../../store/x.conf", ""},
+      {"../../store/../store/./x.conf", ""},
+      {"../../shared/x.conf", through + (root / "shared") + ": mode 0777 lets its group or others write it"},
+      {"../../store/hop.conf", through + (root / "shared") + ": mode 0777 lets its group or others write it"},
+      {"../../shared/hop.conf", through + (root / "shared") + ": mode 0777 lets its group or others write it"},
+      {"../../store", "not a regular file"},
+      {"../../store/none.conf", "its target " + (root / "store/none.conf") + ": No such file or directory"},
+      {"../../acl/x.conf", through + (root / "acl") +
+                               ": its ACL entry u:4242:rwx lets another user write it (setfacl -x u:4242 makes it safe)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    if (c.target.rfind("../../acl/", 0) == 0) {
+      const std::string why_not = set_acl({"-m", "u:4242:rwx"}, root / "acl");
+      if (!why_not.empty()) GTEST_SKIP() << why_not;
+    }
+    unlink(drop_in.c_str());
+    ASSERT_EQ(symlink(c.target.c_str(), drop_in.c_str()), 0);
+    add_file(a + "/OLD.LOG", old_stamp);
+    const RunResult result = run();
+    if (c.why.empty()) {
+      EXPECT_EQ(result.err, "");
+      EXPECT_EQ(result.exit_status, 0);
+      EXPECT_FALSE(exists(a + "/OLD.LOG"));
+    } else {
+      EXPECT_EQ(result.err, "dirkeep-purge: " + drop_in + ": " + c.why + "\ndirkeep-purge: nothing was cleaned\n");
+      EXPECT_EQ(result.exit_status, 1);
+      EXPECT_TRUE(exists(a + "/OLD.LOG"));
+    }
+  }
+}
+
+// The line's own directory is walked by the cleaner: an ACL entry that lets another user
+// rewrite SRV lets that user put root's private directory at SRV/cache, and the line fails.
+TEST_F(Schedule, AclOnTheWayOfALineLetsNoUserSwapRootsDirectories) {
+  ThrowawayUser user("schacl");
+  if (!user.made()) GTEST_SKIP() << user.why_not();
+  chmod(root.path().c_str(), 0711);
+  const std::string srv = tree("SRV", {});
+  const std::string cache = tree("SRV/cache", {{"OLD.TMP", true}});
+  const std::string secret = tree("SRV/secret", {{"OLD1.TMP", true}, {"OLD2.TMP", true}});
+  chmod(secret.c_str(), 0700);
+  const std::string why_not = set_acl({"-m", "u:" + user.name() + ":rwx"}, srv);
+  if (!why_not.empty()) GTEST_SKIP() << why_not;
+  Forked swap([&user, srv] {
+    _exit(user.become() && rename((srv + "/cache").c_str(), (srv + "/cache.old").c_str()) == 0 &&
+                  rename((srv + "/secret").c_str(), (srv + "/cache").c_str()) == 0
+              ? 0 : 1);
+  });
+  ASSERT_EQ(swap.wait(), 0);
+  write_conf(conf(), cache + " *.TMP 7\n");
+
+  const RunResult result = run();
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(list_dir(cache), (std::vector<std::string>{"OLD1.TMP", "OLD2.TMP"}));
+  EXPECT_NE(result.err.find(cache + ": cmd: cannot read directory " + cache + ": " + srv + " (ACL u:" +
+                            std::to_string(user.uid()) + ":rwx) on its path can be rewritten by others"),
+            std::string::npos)
+      << result.err;
+}
+
 // The cleaner's listing file goes into the work directory: one that someone else could
 // write, or that is not a directory of the runner's own, is not used.
 TEST_F(Schedule, WorkDirectoryMustBeTheRunnersOwn) {

@@ -16,6 +16,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "run.h"
+
 TempDir::TempDir() {
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base ? base : "/tmp") + "/dirkeep-XXXXXX";
@@ -97,4 +99,14 @@ time_t utc(int year, int month, int day, int hours, int minutes, int seconds) {
   t.tm_min = minutes;
   t.tm_sec = seconds;
   return timegm(&t);
+}
+
+std::string set_acl(const std::vector<std::string>& args, const std::string& path) {
+  const std::string setfacl = "/usr/bin/setfacl";
+  if (access(setfacl.c_str(), X_OK) != 0) return "no " + setfacl + " (Debian package acl)";
+  std::vector<std::string> all = args;
+  all.push_back(path);
+  const RunResult result = run_program(setfacl, all);
+  if (result.exit_status == 0) return "";
+  return "setfacl cannot set an ACL on " + path + ": " + result.err;
 }

@@ -28,6 +28,11 @@ std::vector<std::string> list_dir(const std::string& dir);   // sorted, without 
 // of what the tools do with one. False when it cannot be made.
 bool make_socket(const std::string& path);
 
+// Runs setfacl with args and path (setfacl -m u:4242:rwx PATH). Returns "" when it did,
+// else why not, for a test to skip with: no setfacl (Debian package acl), or a file
+// system without ACLs.
+std::string set_acl(const std::vector<std::string>& args, const std::string& path);
+
 // A file at path holding "content of PATH", last accessed and written at stamp.
 void add_file(const std::string& path, time_t stamp);
 

@@ -56,16 +56,9 @@ std::string host_named(std::string path) {
 
 // The walk's refusal (pathwalk.h) in words, with what to do about it.
 std::string why_refused(int refused, const WalkRefusal& refusal) {
-  if (refused == walk_ambiguous_name)
-    return ": \"" + printable(refusal.subject) +
-           "\" names an entry as it stands, but '\\' separates names here: ambiguous, not read";
-  if (refused == walk_shared_directory) {
-    char mode[8];
-    std::snprintf(mode, sizeof mode, "%04o", refusal.mode);
-    return ": " + printable(host_named(refusal.subject)) + " (mode " + mode +
-           ") on its path can be rewritten by others (chmod g-w,o-w or chmod +t makes it safe)";
-  }
-  return ": another user's link or directory on its path leads out of their files";
+  char words[PATH_MAX + 256];
+  walk_refusal_words(refused, refusal, words, sizeof words);
+  return ": " + printable(words);
 }
 
 int list_as_asked(int argc, char** argv) {

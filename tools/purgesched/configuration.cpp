@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "checks.h"
 #include "shown.h"
 
 namespace {
@@ -19,23 +20,12 @@ void refuse(const std::string& path, const std::string& why) {
   write_line(2, "dirkeep-purge: " + path + ": " + why);
 }
 
-// Whoever may write a configuration steers what root's cleaner deletes: it must be root's
-// or the running user's own, and no one else may write it.
-bool safe_to_take(const std::string& path, const struct stat& status) {
-  const uid_t runner = geteuid();
-  if (status.st_uid != 0 && status.st_uid != runner) {
-    std::string owners = "root";
-    if (runner != 0) owners += " or uid " + std::to_string(runner);
-    refuse(path, "owned by uid " + std::to_string(status.st_uid) + ", not by " + owners);
-    return false;
-  }
-  if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-    char mode[8];
-    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.st_mode & 07777));
-    refuse(path, std::string("mode ") + mode + " lets its group or others write it");
-    return false;
-  }
-  return true;
+// Whoever may write a configuration steers what root's cleaner deletes (checks.h).
+bool safe_to_take(const std::string& path, int fd, const struct stat& status) {
+  const std::string unsafe = unsafe_to_take(fd, status);
+  if (unsafe.empty()) return true;
+  refuse(path, unsafe);
+  return false;
 }
 
 std::string folder_of(const std::string& file) {
@@ -59,7 +49,7 @@ int open_folder(const std::string& path, bool* missing) {
     close(fd);
     return -1;
   }
-  if (!safe_to_take(path, status)) {
+  if (!safe_to_take(path, fd, status)) {
     close(fd);
     return -1;
   }
@@ -78,7 +68,7 @@ bool read_safe_file(int fd, const std::string& path, std::string* text) {
     refuse(path, "not a regular file");
     return false;
   }
-  if (!safe_to_take(path, status)) return false;
+  if (!safe_to_take(path, fd, status)) return false;
   char buffer[8192];
   while (true) {
     const ssize_t got = read(fd, buffer, sizeof buffer);
@@ -185,9 +175,10 @@ bool read_drop_ins(int folder, const std::string& folder_path, std::vector<Purge
   bool valid = true;
   for (const auto& name : names) {
     const std::string path = folder_path + "/" + name;
-    const int fd = openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    std::string why;
+    const int fd = open_drop_in(folder, folder_path, name, &why);
     if (fd < 0) {
-      refuse(path, strerror(errno));
+      refuse(path, why);
       valid = false;
       continue;
     }

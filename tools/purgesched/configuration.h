@@ -13,9 +13,10 @@
 std::string drop_in_folder(const std::string& file);
 
 // Reads file and the drop-ins of its folder into *lines. Every refusal (a file or folder
-// that someone but root or this user owns, or that its group or others may write; a
-// file that cannot be read) and every line that is not valid goes to standard error, one
-// line each; false when there was any.
+// that someone but root or this user owns, or that its group, others or an entry of its
+// ACL let others write; a drop-in link whose way to its target is not safe; a file that
+// cannot be read) and every line that is not valid goes to standard error, one line each;
+// false when there was any.
 bool read_configuration(const std::string& file, std::vector<PurgeLine>* lines);
 
 #endif
