@@ -37,6 +37,7 @@ APIRET DosOpenDirectory(const char*, HDIRECTORY* directory) {
 APIRET DosCloseDirectory(HDIRECTORY) { return NO_ERROR; }
 APIRET DosDeleteEntry(HDIRECTORY, const char*) { std::abort(); }
 APIRET DosQueryDeletion(HDIRECTORY, ULONG, char*, ULONG, APIRET*) { std::abort(); }
+APIRET DosTellEntryAhead(HDIRECTORY, const char*) { return ERROR_NOT_SUPPORTED; }
 APIRET DosExitList(ULONG, PFNEXITLIST) { std::abort(); }
 APIRET DosScanEnv(const char*, const char**) { std::abort(); }
 APIRET DosQueryCommandInterpreter(char*, ULONG) { std::abort(); }
