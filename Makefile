@@ -56,8 +56,8 @@ check: deps all
 
 # The checker's tests, those of its reads ahead among them (20,000 and 100,000 names, names
 # that vanish, a signal while its threads read, stamp reads failing at random), on a build
-# under ThreadSanitizer: a report fails them, as anything on standard error does. Some 40
-# seconds on 15 cores, the build included.
+# under ThreadSanitizer: a report fails them, as anything on standard error does. Some 25
+# seconds on 15 cores from a fresh tree, the build included.
 TSAN_TESTS = ^(Checker|TerminalReport\.Checker|fault\.ReadAheadFault)
 
 tsan: deps
