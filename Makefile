@@ -1,6 +1,7 @@
 # Front door of the build: CMake does the work, these targets name the usual jobs.
 BUILD      ?= build
 SAN_BUILD  ?= build-san
+TSAN_BUILD ?= build-tsan
 CLANG_BUILD ?= build-clang
 WIN_BUILD  ?= $(BUILD)/win
 # The compiler that cmake/mingw-w64.cmake names.
@@ -12,7 +13,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 # and errors (a DOS build not made, and why) go to standard error and are shown.
 CMAKE_QUIET := --log-level=NOTICE >/dev/null
 
-.PHONY: all configure windows check fault deps install deb bench fuzz clean
+.PHONY: all configure windows check tsan fault deps install deb bench fuzz clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -38,19 +39,31 @@ deps:
 
 # Every test on the release build; then the host's own tests once more on a build under
 # AddressSanitizer and UndefinedBehaviorSanitizer (without the DOS, Wine and package
-# tests, which run no code of that build), and on a host build by clang++, which README
-# offers (without those tests again: the Wine and package tests run g++'s programs);
-# then the fuzz targets over their corpus.
+# tests, which run no code of that build), the checker's under ThreadSanitizer (make tsan),
+# and on a host build by clang++, which README offers (without those tests again: the
+# Wine and package tests run g++'s programs); then the fuzz targets over their corpus.
 check: deps all
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DDOS_BUILD=OFF $(CMAKE_QUIET)
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory tsan
 	cmake -S . -B $(CLANG_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
 	  -DDOS_BUILD=OFF $(CMAKE_QUIET)
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
 	ctest --test-dir $(CLANG_BUILD) --output-on-failure -j $(JOBS) -E '^(wine|package)\.'
 	fuzz/run --check
+
+# The checker's tests, those of its reads ahead among them (20,000 and 100,000 names, names
+# that vanish, a signal while its threads read, stamp reads failing at random), on a build
+# under ThreadSanitizer: a report fails them, as anything on standard error does. Some 25
+# seconds on 15 cores from a fresh tree, the build included.
+TSAN_TESTS = ^(Checker|TerminalReport\.Checker|fault\.ReadAheadFault)
+
+tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE_THREAD=ON -DDOS_BUILD=OFF $(CMAKE_QUIET)
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target datechk2 cmd e2e_test fault_test
+	ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
 
 # The fault sweep of make check (tests/fault/fault_sweep.cpp) with every call of the large
 # fixture's runs failed too, on the release build and the sanitized one.
@@ -99,4 +112,4 @@ fuzz: deps
 	fuzz/run
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(CLANG_BUILD) $(WIN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(CLANG_BUILD) $(WIN_BUILD) build-fuzz

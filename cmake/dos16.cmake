@@ -37,10 +37,11 @@ set(dos_link_flags
 # The version that --version prints; on DOS a switch starts with '/' (switches.h),
 # and COMMAND.COM's listing command is screened for & | < > and quoted only around a blank
 # (interpreter_syntax.h); a name is an 8.3 name, the listing read in pieces of 79
-# characters (buffer_limits.h), and a path written with '\' (host_naming.h).
+# characters (buffer_limits.h), and a path written with '\' (host_naming.h); the console's
+# buffer is 1 KiB of the small memory (console.cpp).
 set(dos_definitions DIRKEEP_VERSION="${PROJECT_VERSION}" SWITCH_MARKS="/"
     SCREENED_MARKS="&|<>" SPEC_ALWAYS_QUOTED=false NO_MATCH_STATUS=0 ENTRY_NAME_MAX=12
-    HOST_PATHS_USE_SLASH=false)
+    HOST_PATHS_USE_SLASH=false CONSOLE_BUFFER_BYTES=1024)
 
 function(dos_code target)
   cmake_parse_arguments(PARSE_ARGV 1 code "" "" "SOURCE_SETS;HEADERS")

@@ -9,9 +9,13 @@
 
 namespace {
 
-// A page of a paged report (four entries and the pause line, some 650 bytes) goes out in
-// one write.
-constexpr unsigned console_buffer_size = 1024;
+// Written out when full, and where the tool shows what it printed (before a key is waited
+// for, at exit): a page of a paged report (four entries and the pause line, some 650
+// bytes) goes out in one write, and a report that waits for no key in writes of the whole
+// buffer. The build sets its size (CONSOLE_BUFFER_BYTES: 64 KiB on the hosts, 1 KiB in
+// the DOS build's small memory).
+constexpr unsigned console_buffer_size = CONSOLE_BUFFER_BYTES;
+static_assert(console_buffer_size >= 1024, "a page of the report in one write");
 char console_buffer[console_buffer_size];
 // A signal's handler may write the buffer out (con_flush) at any moment: the count is
 // read from memory there, and a byte is in the buffer before the count takes it in.

@@ -10,11 +10,9 @@
 
 namespace {
 
-LineReader listing_reader;
 // Each piece of a line read, and each full path, in buffers of their own: the command stays
 // where the failure message of a read that failed midway shows it.
-char listing_line[read_limit];
-char entry_name[entry_name_size];
+ListedEntries listed;
 char full_path[full_path_size];
 char host_path[full_path_size];
 int32_t entries_handed_on = 0;   // by the last read of the listing file
@@ -67,37 +65,33 @@ bool spec_holds_screened_mark(const Listing& listing) {
          text_has_any(listing.name_pattern, screened_marks);
 }
 
-// The entry name is the piece read less its line end: a whole line up to the host's longest
-// name. A longer line is cut to that length and read on in further pieces, which name no
-// entry of their own, so such a name is untrusted; a NUL byte in the line ends the name
-// early, so it is untrusted too: either would name another file than the line does.
-// Returns whether the piece ended its line.
-bool take_entry_name(const char* piece, int piece_length, bool* name_untrusted) {
-  const bool ended = piece_length > 0 && piece[piece_length - 1] == '\n';
+// The entry name of the piece read (listing.h). Returns whether the piece ended its line.
+bool take_entry_name(ListedEntries* entries) {
+  const int piece_length = reader_stored(&entries->lines);
+  const bool ended = piece_length > 0 && entries->piece[piece_length - 1] == '\n';
   const int length = ended ? piece_length - 1 : piece_length;
-  const int copied = text_copy_cut(entry_name, piece, length < entry_name_max ? length : entry_name_max);
-  *name_untrusted = length > entry_name_max || copied < length;
+  const int copied =
+      text_copy_cut(entries->name, entries->piece, length < entry_name_max ? length : entry_name_max);
+  entries->name_untrusted = length > entry_name_max || copied < length;
   return ended;
 }
 
+// A tool whose reads may be made ahead has a second reader of the listing keep ahead of
+// this one (ListingAhead).
 bool read_listing_file(const Listing& listing) {
   entries_handed_on = 0;
   int handle;
   if (platform_open_read(listing.listing_name, &handle) != 0) return false;
-  reader_start(&listing_reader, handle, platform_ctrl_z_rule());
-  bool continues_line = false;  // the last piece did not reach its line end
-  while (reader_get_line(&listing_reader, listing_line, read_limit)) {
-    // A last line without its line end is not handed on.
-    if (reader_at_eof(&listing_reader)) break;
-    bool name_untrusted;
-    const bool ended = take_entry_name(listing_line, reader_stored(&listing_reader), &name_untrusted);
-    name_untrusted = name_untrusted || continues_line;
-    continues_line = !ended;
-    listing.steps.per_entry(listing, entry_name, name_untrusted);
+  listed_entries_start(&listed, handle);
+  if (listing.ahead != nullptr) listing.ahead->start(listing);
+  while (listed_entries_next(&listed)) {
+    if (listing.ahead != nullptr) listing.ahead->before_entry();
+    listing.steps.per_entry(listing, listed.name, listed.name_untrusted);
     ++entries_handed_on;
   }
+  if (listing.ahead != nullptr) listing.ahead->stop();
   platform_close(handle);
-  return !reader_failed(&listing_reader);   // a read that failed is no end of the listing
+  return !reader_failed(&listed.lines);   // a read that failed is no end of the listing
 }
 
 // Whether the listing file holds no byte: one that cannot be opened or read holds no listing.
@@ -125,6 +119,20 @@ const char* list_entries(const Listing& listing, bool directory_held) {
 }
 
 }  // namespace
+
+void listed_entries_start(ListedEntries* entries, int handle) {
+  reader_start(&entries->lines, handle, platform_ctrl_z_rule());
+  entries->continues_line = false;
+}
+
+bool listed_entries_next(ListedEntries* entries) {
+  if (!reader_get_line(&entries->lines, entries->piece, read_limit)) return false;
+  if (reader_at_eof(&entries->lines)) return false;
+  const bool ended = take_entry_name(entries);
+  entries->name_untrusted = entries->name_untrusted || entries->continues_line;
+  entries->continues_line = !ended;
+  return true;
+}
 
 // The directory is held before the interpreter lists it, so that the names listed are
 // read and deleted in the directory that was listed. One the interpreter could list and

@@ -3,6 +3,9 @@
 #ifndef FRAME_LISTING_H
 #define FRAME_LISTING_H
 
+#include "buffer_limits.h"
+#include "linereader.h"
+
 // The exit status of a run whose listing failed; 0 is every other run's but a usage error's.
 constexpr int listing_failed_status = 1;
 
@@ -22,6 +25,15 @@ struct ListingSteps {
   void (*directory_held)(const Listing& listing);
 };
 
+// A reader of the listing that keeps ahead of the per-entry step and tells the platform the
+// entries it will be asked about (listing_ahead.h): started once the listing file is open,
+// asked to keep ahead before each entry is handed on, stopped at the end of the file.
+struct ListingAhead {
+  void (*start)(const Listing& listing);
+  void (*before_entry)();
+  void (*stop)();
+};
+
 // A tool sets each field by its name (a Listing zeroed, then assigned), so that no two of
 // its texts can change places unseen.
 struct Listing {
@@ -33,7 +45,29 @@ struct Listing {
   // holds it.
   char* command_buffer;
   ListingSteps steps;
+  // The checker's reads may be made ahead of their turn; nullptr for the cleaner, whose
+  // reads are made in their turn: a stamp read ahead and a deletion made later would
+  // widen the window in which a file read in between is still deleted.
+  const ListingAhead* ahead;
 };
+
+// The entries of a listing file, one at a time, as the listing step hands them on: the
+// entry name is the piece read less its line end, a whole line up to the host's longest
+// name; a longer line is cut to that length and read on in further pieces, which name no
+// entry of their own, so such a name is untrusted; a NUL byte in the line ends the name
+// early, so it is untrusted too: either would name another file than the line does.
+struct ListedEntries {
+  LineReader lines;
+  char piece[read_limit];
+  char name[entry_name_size];
+  bool name_untrusted;
+  bool continues_line;   // the last piece did not reach its line end
+};
+
+void listed_entries_start(ListedEntries* entries, int handle);
+// The next entry into entries->name; false at the end of the listing (a last line without
+// its line end is not handed on) or at a read that failed (reader_failed tells).
+bool listed_entries_next(ListedEntries* entries);
 
 // Runs the whole step, failure message and deletion of the listing file included. False
 // when the listing failed (the command refused, not started or failing, the listing file

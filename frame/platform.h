@@ -81,6 +81,15 @@ constexpr int stamps_absent = 1;
 constexpr int stamps_unreadable = 2;
 int platform_read_stamps(const char* path_prefix, const char* entry_name, StampTriple* stamps,
                          bool* deletable);
+// Tells that platform_read_stamps will be asked for this entry, after those told before it,
+// so that the platform may read it ahead of its turn: 0 when told (or when its read in turn
+// needs none: a name the platform refuses); ahead_full when as many entries wait as the
+// platform reads ahead (tell it again after the next read); ahead_none when the platform
+// reads nothing ahead, from now on (a platform that reads each entry in its turn says so at
+// once). A read made ahead is the entry's read; a tool that deletes entries tells none.
+constexpr int ahead_full = 1;
+constexpr int ahead_none = 2;
+int platform_tell_entry_ahead(const char* path_prefix, const char* entry_name);
 // Deletes it: 0 when the platform took the deletion on, whose outcome platform_next_deletion
 // tells in its turn; another value when it refused it (a read-only file, a directory or
 // another kind of entry stays), with nothing to tell.

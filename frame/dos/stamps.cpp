@@ -70,6 +70,9 @@ Outcome last_outcome;
 
 }  // namespace
 
+// DOS runs one thing at a time: each read is made in its turn.
+int platform_tell_entry_ahead(const char*, const char*) { return ahead_none; }
+
 int platform_delete_entry(const char* path_prefix, const char* entry_name) {
   last_outcome.waiting = true;
   text_copy_cut(last_outcome.entry_name, entry_name, entry_name_max);

@@ -19,7 +19,7 @@ bool is_extended(const KBDKEYINFO& key) {
 }  // namespace
 
 int platform_read_key(unsigned char* code) {
-  if (keyboard_missing) return 1;
+  if (keyboard_missing) return key_no_keyboard;
   if (second_code_pending) {
     second_code_pending = false;
     *code = pending_code;
@@ -31,7 +31,7 @@ int platform_read_key(unsigned char* code) {
     rc = KbdCharIn(&key, IO_WAIT, 0);
   } while (rc == ERROR_INTERRUPT);
   if (rc == ERROR_KBD_NO_DEVICE) keyboard_missing = true;
-  if (rc != NO_ERROR) return 1;
+  if (rc != NO_ERROR) return keyboard_missing ? key_no_keyboard : 1;
   if (is_extended(key)) {
     second_code_pending = true;
     pending_code = key.chScan;

@@ -118,6 +118,13 @@ bool platform_held_directory_records_access() {
   return (flags & DIS_ACCESS_NOT_RECORDED) == 0;
 }
 
+int platform_tell_entry_ahead(const char*, const char* entry_name) {
+  if (held_directory == no_directory) return ahead_none;   // every read fails: none to make
+  const APIRET rc = DosTellEntryAhead(held_directory, entry_name);
+  if (rc == NO_ERROR || rc == ERROR_INVALID_NAME) return 0;
+  return rc == ERROR_BUSY ? ahead_full : ahead_none;
+}
+
 int platform_delete_entry(const char*, const char* entry_name) {
   if (held_directory == no_directory) return 1;
   return DosDeleteEntry(held_directory, entry_name) == NO_ERROR ? 0 : 1;

@@ -29,12 +29,14 @@ constexpr APIRET ERROR_NO_MORE_FILES        = 18;
 constexpr APIRET ERROR_INVALID_DRIVE        = 15;
 constexpr APIRET ERROR_WRITE_FAULT          = 29;
 constexpr APIRET ERROR_READ_FAULT           = 30;
+constexpr APIRET ERROR_NOT_SUPPORTED        = 50;
 constexpr APIRET ERROR_INVALID_PARAMETER    = 87;
 constexpr APIRET ERROR_INTERRUPT            = 95;
 constexpr APIRET ERROR_BUFFER_OVERFLOW      = 111;
 constexpr APIRET ERROR_INVALID_NAME         = 123;
 constexpr APIRET ERROR_INVALID_LEVEL        = 124;
 constexpr APIRET ERROR_WAIT_NO_CHILDREN     = 128;
+constexpr APIRET ERROR_BUSY                 = 170;
 constexpr APIRET ERROR_ENVVAR_NOT_FOUND     = 203;
 constexpr APIRET ERROR_FILENAME_EXCED_RANGE = 206;
 constexpr APIRET ERROR_KBD_NO_DEVICE        = 376;
@@ -212,5 +214,17 @@ constexpr ULONG DDO_NOWAIT = 0;
 constexpr ULONG DDO_WAIT   = 1;
 APIRET DosQueryDeletion(HDIRECTORY directory, ULONG wait, char* name, ULONG name_size,
                         APIRET* result);
+
+// DosTellEntryAhead tells that DosQueryEntryInfo will be asked for name in directory, after
+// the names told before it: the host may read its record ahead of that turn. NO_ERROR: told;
+// ERROR_BUSY: as many names wait as the host reads ahead, tell it again after the next
+// DosQueryEntryInfo; ERROR_INVALID_NAME: a name that DosQueryEntryInfo refuses; and
+// ERROR_NOT_SUPPORTED: this host reads nothing ahead, from now on. DosQueryEntryInfo gives
+// a record read ahead only to the next name told, compared whole, with no link followed as
+// ever; a name out of that order ends the reading ahead. A wait for a key (KbdCharIn) has
+// what was read before it read again after it. The record of a read made ahead is not
+// kept for a deletion: a process that deletes the entries it reads tells no names (a
+// DosDeleteEntry lets go of those told).
+APIRET DosTellEntryAhead(HDIRECTORY directory, const char* name);
 
 #endif

@@ -15,6 +15,7 @@
 #include "errorcode.h"
 #include "host_text.h"
 #include "hostpath.h"
+#include "readahead.h"
 #include "requests.h"
 
 namespace {
@@ -97,6 +98,7 @@ APIRET DosDelete(const char* path) {
 APIRET DosDeleteEntry(HDIRECTORY directory, const char* name) {
   if (name == nullptr || !host_plain_name(name)) return ERROR_INVALID_NAME;
   const int fd = static_cast<int>(directory);
+  host_drop_reads_ahead();   // a record read ahead would outlive the deletion
   const mode_t* known_mode = remembered_mode(directory, name);
   host_forget_entry();
   if (known_mode == nullptr) {

@@ -12,6 +12,7 @@
 #include "errorcode.h"
 #include "hostpath.h"
 #include "pathwalk.h"
+#include "readahead.h"
 #include "requests.h"
 
 // Only a directory is held, reached by a walk that follows no link of another user into
@@ -42,6 +43,7 @@ APIRET DosOpenDirectory(const char* path, HDIRECTORY* directory) {
 
 APIRET DosCloseDirectory(HDIRECTORY directory) {
   host_finish_deletions();   // they are made in the directory held
+  host_drop_reads_ahead();   // and so are these
   host_forget_entry();
   return close(static_cast<int>(directory)) == 0 || errno == EINTR ? NO_ERROR : ERROR_INVALID_HANDLE;
 }

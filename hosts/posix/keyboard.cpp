@@ -1,6 +1,6 @@
 // KbdCharIn, wait mode: one key from the controlling terminal, without echo. The
 // terminal is put back as it was after the read, and also when a signal ends the
-// process during it.
+// process during it. No stamp is read ahead during the wait (readahead.h).
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -10,6 +10,7 @@
 
 #include "keydecode.h"
 #include "os2.h"
+#include "readahead.h"
 #include "signals.h"
 
 namespace {
@@ -86,7 +87,9 @@ APIRET KbdCharIn(KBDKEYINFO* key, USHORT wait, HKBD keyboard) {
   const termios raw = key_mode(saved);
   APIRET result = ERROR_KBD_NO_DEVICE;
   if (tcsetattr(fd, TCSANOW, &raw) == 0) {
+    host_pause_reads_ahead();   // a page after the key is read after it
     result = read_key(fd, key);
+    host_resume_reads_ahead();
     tcsetattr(fd, TCSANOW, &saved);
   }
   host_watch_terminal(-1, nullptr);

@@ -1,5 +1,6 @@
 // DosQueryPathInfo and DosQueryEntryInfo, FIL_STANDARD only: the three stamps, sizes and
-// attributes of the entry itself, a symbolic link included (it is never followed).
+// attributes of the entry itself, a symbolic link included (it is never followed); and
+// DosTellEntryAhead, whose names are read ahead of their turn (readahead.h).
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
@@ -11,6 +12,7 @@
 #include "errorcode.h"
 #include "hostpath.h"
 #include "os2.h"
+#include "readahead.h"
 #include "record.h"
 #include "requests.h"
 #include "zone_memo.h"
@@ -63,19 +65,21 @@ bool fill_standard(const struct statx& status, FILESTATUS3* record) {
   return !failed;
 }
 
-// The record of the entry at host_path in directory (AT_FDCWD for a plain path); mode, when
-// not nullptr, gets its type and permission bits.
-APIRET query_entry(int directory, const char* host_path, void* buffer, mode_t* mode) {
-  struct statx status;
-  const unsigned int wanted = STATX_TYPE | STATX_MODE | STATX_ATIME | STATX_MTIME |
-                              STATX_BTIME | STATX_SIZE | STATX_BLOCKS;
-  if (statx(directory, host_path, AT_SYMLINK_NOFOLLOW, wanted, &status) != 0)
-    return host_error_from_errno(errno, host_path);
+// The record of what a statx read; mode, when not nullptr, gets its type and permission bits.
+APIRET give_record(const struct statx& status, void* buffer, mode_t* mode) {
   FILESTATUS3 record;
   if (!fill_standard(status, &record)) return host_failure(ERROR_INVALID_PARAMETER, EOVERFLOW);
   memcpy(buffer, &record, sizeof record);
   if (mode != nullptr) *mode = status.stx_mode;
   return NO_ERROR;
+}
+
+// The record of the entry at host_path in directory (AT_FDCWD for a plain path).
+APIRET query_entry(int directory, const char* host_path, void* buffer, mode_t* mode) {
+  struct statx status;
+  if (statx(directory, host_path, AT_SYMLINK_NOFOLLOW, ahead_stamps_wanted, &status) != 0)
+    return host_error_from_errno(errno, host_path);
+  return give_record(status, buffer, mode);
 }
 
 }  // namespace
@@ -100,8 +104,24 @@ APIRET DosQueryEntryInfo(HDIRECTORY directory, const char* name, ULONG level, vo
   if (name == nullptr || !host_plain_name(name)) return ERROR_INVALID_NAME;
   host_forget_entry();
   host_await_deletion(name);   // a removal of this name still queued is made first
+  // A record read ahead is not remembered: a deletion is judged from what stands there then.
+  struct statx status;
+  int error_number = 0;
+  if (host_take_read_ahead(static_cast<int>(directory), name, &status, &error_number))
+    return error_number == 0 ? give_record(status, buffer, nullptr)
+                             : host_error_from_errno(error_number, name);
   mode_t mode = 0;
   const APIRET result = query_entry(static_cast<int>(directory), name, buffer, &mode);
   if (result == NO_ERROR) host_remember_entry(directory, name, mode);
   return result;
+}
+
+APIRET DosTellEntryAhead(HDIRECTORY directory, const char* name) {
+  if (name == nullptr || !host_plain_name(name)) return ERROR_INVALID_NAME;
+  switch (host_tell_read_ahead(static_cast<int>(directory), name)) {
+    case AheadTold::taken: return NO_ERROR;
+    case AheadTold::full:  return ERROR_BUSY;
+    case AheadTold::never: break;
+  }
+  return ERROR_NOT_SUPPORTED;
 }

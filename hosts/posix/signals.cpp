@@ -10,6 +10,7 @@
 #include "deleter.h"
 #include "exit_list.h"
 #include "os2.h"
+#include "readahead.h"
 
 namespace {
 
@@ -28,9 +29,10 @@ void run_exit_list(ULONG termination) {
 
 // Everything here is safe in a signal handler: kill, waitpid, unlink, tcsetattr, raise.
 // No queued deletion is made after the signal; the exit list's own deletion then no longer
-// waits for them.
+// waits for them. No stamp is read ahead after it either.
 void end_by_signal(int signal_number) {
   host_stop_deletions();
+  host_stop_reads_ahead();
   const pid_t child = static_cast<pid_t>(watched_child);
   if (child > 0) {
     kill(child, SIGKILL);
@@ -100,6 +102,7 @@ APIRET DosExitList(ULONG order, PFNEXITLIST routine) {
 void DosExit(ULONG action, ULONG result) {
   (void)action;   // the tools' one thread: ending it ends the process
   host_finish_deletions();   // a signal meanwhile still ends the run without the rest
+  host_stop_reads_ahead();
   sigset_t previous;
   host_block_ending(&previous);
   run_exit_list(TC_EXIT);

@@ -1,5 +1,6 @@
 // DosQueryPathInfo and DosQueryEntryInfo, FIL_STANDARD only: the three stamps, sizes and
-// attributes of the entry itself, a reparse point's own.
+// attributes of the entry itself, a reparse point's own; DosTellEntryAhead, which reads
+// nothing ahead here.
 #include <string.h>
 #include <time.h>
 
@@ -103,4 +104,9 @@ APIRET DosQueryEntryInfo(HDIRECTORY directory, const char* name, ULONG level, vo
   const APIRET opened = host_open_entry(held, name, 0, &entry);
   if (opened != NO_ERROR) return opened;
   return query_opened(entry, buffer);
+}
+
+// Each read is made in its turn here.
+APIRET DosTellEntryAhead(HDIRECTORY, const char*) {
+  return ERROR_NOT_SUPPORTED;
 }

@@ -3,7 +3,8 @@
 // counts the calls of the C library functions below, process by process and function by
 // function, and makes one of them fail:
 //   FAULT_INJECT_CALL  the function whose call fails (its name, as below);
-//   FAULT_INJECT_AT    the number of that call, from 1;
+//   FAULT_INJECT_AT    the number of that call, from 1, or several numbers separated by ','
+//                      (at most failing_numbers_max), each call of them failing;
 //   FAULT_INJECT_AS    how it fails: an errno value, or for read and write "short" (half the
 //                      bytes asked for are moved, none of a single one) or "zero" (none, and
 //                      no error); without it the function's own errno of the table below;
@@ -93,7 +94,9 @@ enum class Failure { none, error, short_transfer, zero_transfer };
 bool ready = false;
 bool applies = false;        // this program is one that FAULT_INJECT_IN names
 int failing_call = -1;
-long failing_number = 0;
+constexpr int failing_numbers_max = 64;
+long failing_numbers[failing_numbers_max];
+int failing_count = 0;
 Failure failure_kind = Failure::error;
 int failure_errno = 0;
 int log_fd = -1;
@@ -142,11 +145,17 @@ void log_call(Call call, long number, bool failing) {
   syscall(SYS_write, log_fd, line, length);   // one write: the lines of two threads never mix
 }
 
-// Counts the call; how it is to fail, Failure::none for all calls but the chosen one.
+bool failing_at(long number) {
+  for (int i = 0; i < failing_count; ++i)
+    if (failing_numbers[i] == number) return true;
+  return false;
+}
+
+// Counts the call; how it is to fail, Failure::none for all calls but the chosen ones.
 Failure count_call(Call call) {
   if (!ready) return Failure::none;
   const long number = wrapped[call].calls.fetch_add(1) + 1;
-  const bool failing = applies && call == failing_call && number == failing_number;
+  const bool failing = applies && call == failing_call && failing_at(number);
   if (log_fd >= 0) log_call(call, number, failing);
   return failing ? failure_kind : Failure::none;
 }
@@ -191,7 +200,10 @@ void take_failure() {
   if (call == nullptr || at == nullptr) return;
   for (int i = 0; i < call_count; ++i)
     if (strcmp(wrapped[i].name, call) == 0) failing_call = i;
-  failing_number = strtol(at, nullptr, 10);
+  for (char* end = nullptr; failing_count < failing_numbers_max; at = end + 1) {
+    failing_numbers[failing_count++] = strtol(at, &end, 10);
+    if (*end != ',') break;
+  }
   const char* as = getenv("FAULT_INJECT_AS");
   if (as == nullptr) return;
   if (strcmp(as, "short") == 0) failure_kind = Failure::short_transfer;

@@ -38,6 +38,7 @@ APIRET DosCloseDirectory(HDIRECTORY) { return NO_ERROR; }
 APIRET DosQueryDirectoryInfo(HDIRECTORY, ULONG, void*, ULONG) { std::abort(); }
 APIRET DosDeleteEntry(HDIRECTORY, const char*) { std::abort(); }
 APIRET DosQueryDeletion(HDIRECTORY, ULONG, char*, ULONG, APIRET*) { std::abort(); }
+APIRET DosTellEntryAhead(HDIRECTORY, const char*) { return ERROR_NOT_SUPPORTED; }
 APIRET DosExitList(ULONG, PFNEXITLIST) { std::abort(); }
 APIRET DosScanEnv(const char*, const char**) { std::abort(); }
 APIRET DosQueryCommandInterpreter(char*, ULONG) { std::abort(); }

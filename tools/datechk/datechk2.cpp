@@ -5,6 +5,7 @@
 #include "intake.h"
 #include "buffer_limits.h"
 #include "listing.h"
+#include "listing_ahead.h"
 #include "platform.h"
 #include "platform_key_version.h"
 #include "report.h"
@@ -57,7 +58,7 @@ const ToolUsage checker_usage = {
 };
 
 // The listing step over the arguments taken, with the checker's failure message and
-// per-entry step.
+// per-entry step; its entries' stamps may be read ahead of their turn.
 constexpr Listing checker_listing() {
   Listing listing = {};
   listing.program_name = checker_program;
@@ -66,6 +67,7 @@ constexpr Listing checker_listing() {
   listing.listing_name = "__LSTWRK.DOC";
   listing.command_buffer = command_buffer;
   listing.steps = {print_checker_failure, check_entry};
+  listing.ahead = &entries_told_ahead;
   return listing;
 }
 

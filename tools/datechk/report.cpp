@@ -14,6 +14,7 @@ constexpr int32_t lines_per_entry = 5;
 
 bool found = false;          // a report entry has been printed
 int32_t line_counter = 0;    // report lines since the last page pause
+bool keyboard_missing = false;   // a key read found none: no later one waits
 
 const char weekday_names[] = "SunMonTueWedThuFriSat";
 const char month_names[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
@@ -121,9 +122,12 @@ void print_system_line(uint8_t major, uint8_t minor) {
                  static_cast<unsigned>(major), static_cast<unsigned>(minor), "OS/2 Protected");
 }
 
+// What precedes a wait for a key is out before it. Without a keyboard no key is waited
+// for, and the report goes on filling the console's buffer, out in large writes.
 void wait_for_key() {
-  con_flush();
+  if (!keyboard_missing) con_flush();
   unsigned char code;
-  platform_read_key(&code);  // no keyboard: go on as if a key was pressed
+  // no keyboard: go on as if a key was pressed
+  if (platform_read_key(&code) == key_no_keyboard) keyboard_missing = true;
   con_printf("\n");
 }

@@ -20,7 +20,8 @@ void print_checker_failure(const Listing& listing, const char* command);
 void print_verdict();
 void print_system_line(uint8_t major, uint8_t minor);
 
-// Shows what is buffered, waits for one key and ends the line.
+// Shows what is buffered, waits for one key and ends the line; once the process is found
+// to have no keyboard, it only ends the line.
 void wait_for_key();
 
 #endif
