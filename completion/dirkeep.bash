@@ -1,7 +1,8 @@
 # bash completion for datechk2 and purgeold2. The pathspec completes directories; the
 # filename offers patterns in single quotes ('*', '*.*', and '*.EXT' for the extensions
 # in that directory), so that the shell hands them over unexpanded. The options are
-# offered where they may stand.
+# offered where they may stand. And for dirkeep-purge: its options, a file after --config
+# and --metrics, a directory after --work-dir.
 #
 # No name on disk may steer it. Bash itself completes the directories (compopt -o
 # dirnames): its matches never pass through text, so none is glob-expanded or split, and
@@ -99,4 +100,38 @@ _dirkeep() {
   esac
 }
 
+# dirkeep-purge's options, each once, where it takes them: --help and --version alone,
+# --check with --config only. The value of --config and --metrics is a file, of --work-dir
+# a directory: bash completes them itself (compopt), as it does the pathspec above.
+_dirkeep_purge() {
+  local typed=${COMP_WORDS[COMP_CWORD]} i
+  local -a taken=() offered=() runs=(--dry-run --no-wait --quiet --work-dir --metrics)
+  COMPREPLY=()
+  case ${COMP_WORDS[COMP_CWORD - 1]} in
+    --config | --metrics) compopt -o default 2>/dev/null; return ;;
+    --work-dir) compopt -o filenames -o dirnames 2>/dev/null; return ;;
+  esac
+  [[ $typed == -* ]] || return
+  for ((i = 1; i < COMP_CWORD; i++)); do taken+=("${COMP_WORDS[i]}"); done
+  if ((COMP_CWORD == 1)); then
+    offered=(--help --version --check "${runs[@]}" --config)
+  elif [[ " ${taken[*]} " == *" --check "* ]]; then
+    offered=(--config)
+  else
+    local run_option check_fits=1
+    for run_option in "${runs[@]}"; do
+      [[ " ${taken[*]} " == *" $run_option "* ]] && check_fits=
+    done
+    offered=("${runs[@]}" --config)
+    [[ -n $check_fits ]] && offered=(--check "${offered[@]}")
+  fi
+  local option
+  local -a left=()
+  for option in "${offered[@]}"; do
+    [[ " ${taken[*]} " == *" $option "* ]] || left+=("$option")
+  done
+  _dirkeep_offer "$typed" "${left[@]}"
+}
+
 complete -F _dirkeep datechk2 purgeold2
+complete -F _dirkeep_purge dirkeep-purge

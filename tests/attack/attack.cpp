@@ -41,7 +41,7 @@ int run_account_tool(const char* tool, const std::vector<std::string>& args) {
 }  // namespace
 
 pid_t start_program(const std::string& program, const std::vector<std::string>& args,
-                    const RunOptions& options, int stdout_fd) {
+                    const RunOptions& options, int stdout_fd, int stderr_fd) {
   std::vector<std::string> storage = {program};
   storage.insert(storage.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -59,7 +59,7 @@ pid_t start_program(const std::string& program, const std::vector<std::string>& 
   if (null_fd < 0) _exit(126);
   dup2(null_fd, 0);
   dup2(stdout_fd >= 0 ? stdout_fd : null_fd, 1);
-  dup2(null_fd, 2);
+  dup2(stderr_fd >= 0 ? stderr_fd : null_fd, 2);
   close_range(3, ~0U, 0);   // the test's own pipe ends above all: a reader kept here never goes
   for (const auto& name : options.unset_env) unsetenv(name.c_str());
   for (const auto& pair : options.set_env) putenv(strdup(pair.c_str()));

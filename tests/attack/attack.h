@@ -14,11 +14,12 @@
 
 const std::string as_user = AS_USER_PATH;
 
-// Starts program in a session of its own, with standard input and error on /dev/null and
-// standard output on stdout_fd (-1: /dev/null); the signals that end a tool are at their
-// default and unblocked, whatever the test runner left them at. Returns the pid.
+// Starts program in a session of its own, with standard input on /dev/null, standard
+// output on stdout_fd and standard error on stderr_fd (-1: /dev/null); the signals that
+// end a tool are at their default and unblocked, whatever the test runner left them at.
+// Returns the pid.
 pid_t start_program(const std::string& program, const std::vector<std::string>& args,
-                    const RunOptions& options, int stdout_fd = -1);
+                    const RunOptions& options, int stdout_fd = -1, int stderr_fd = -1);
 
 // Waits for pid to end; false (and the process killed) when seconds pass first.
 bool wait_for_end(pid_t pid, double seconds, int* status);

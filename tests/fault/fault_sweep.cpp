@@ -17,7 +17,8 @@
 //
 //   fault_sweep [--full] [--jobs N] [--only TITLE]
 // --full fails every call of the large fixture's runs, not fault_numbers' sample; --only
-// sweeps the one tool of that title ("dirkeep-purge", "purgeold2 --dry-run").
+// sweeps the one tool of that title ("dirkeep-purge", "dirkeep-purge --check",
+// "purgeold2 --dry-run").
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -180,6 +181,8 @@ const std::vector<Tool> tools = {
     {"datechk2", "datechk2", DATECHK2_PATH, {"d", "*"}, "__LSTWRK.DOC"},
     {"dirkeep-purge", "dirkeep-purge", RUNNER_PATH,
      {"--config", "etc/purge.conf", "--work-dir", schedule_work}, "", true},
+    {"dirkeep-purge --check", "dirkeep-purge", RUNNER_PATH, {"--check", "--config", "etc/purge.conf"},
+     "", true},
 };
 
 // One call failed: the number-th call of function in program, with the function's own

@@ -1,7 +1,8 @@
 // Stands in for purgeold2 beside a copy of the runner: prints, one line each, its
 // arguments, its environment, its current directory and whether its standard input is
 // /dev/null, so that a test sees how the runner started it. Given the pattern SLEEP it
-// then says so and waits to be ended by a signal (30 seconds at most).
+// then says so and waits to be ended by a signal (30 seconds at most); given NAP, it says
+// so and ends after a second, so that a second runner started with it finds it running.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +24,11 @@ int main(int argc, char** argv) {
     std::printf("sleeping\n");
     std::fflush(stdout);
     sleep(30);
+  }
+  if (argc > 2 && std::strcmp(argv[argc - 2], "NAP") == 0) {
+    std::printf("napping\n");
+    std::fflush(stdout);
+    sleep(1);
   }
   return 0;
 }

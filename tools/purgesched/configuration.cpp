@@ -16,6 +16,13 @@
 
 namespace {
 
+// How far a reading judges: a run's, or --check's, which also judges each line's
+// directory; and how many files it read.
+struct Judging {
+  bool directories = false;
+  int files = 0;
+};
+
 void refuse(const std::string& path, const std::string& why) {
   write_line(2, "dirkeep-purge: " + path + ": " + why);
 }
@@ -106,8 +113,31 @@ bool access_recorded_or_meant(const PurgeLine& line, std::string* why) {
   return false;
 }
 
+// For --check: the line's directory, as the cleaner takes it, is there and is a directory
+// (or a link to one). A run leaves this to the line's own run, which fails alone: a
+// directory may come and go (a mount, a spool that its program makes), and the other
+// lines are still to run.
+bool directory_there(const PurgeLine& line, std::string* why) {
+  std::string host_path = line.directory;
+  std::replace(host_path.begin(), host_path.end(), '\\', '/');
+  struct stat status;
+  const std::string named = "the directory \"" + line.directory + "\" ";
+  if (stat(host_path.c_str(), &status) != 0) {
+    const bool missing = errno == ENOENT || errno == ENOTDIR;   // ENOTDIR: a file on its way
+    *why = named + (missing ? std::string("does not exist") : std::string("cannot be examined: ") + strerror(errno));
+    return false;
+  }
+  if (!S_ISDIR(status.st_mode)) {
+    *why = named + "is not a directory";
+    return false;
+  }
+  return true;
+}
+
 // Each line of text; a last line without its line end counts.
-bool take_lines(const std::string& path, const std::string& text, std::vector<PurgeLine>* lines) {
+bool take_lines(const std::string& path, const std::string& text, std::vector<PurgeLine>* lines,
+                Judging* judging) {
+  ++judging->files;
   bool valid = true;
   size_t start = 0;
   int number = 0;
@@ -122,7 +152,9 @@ bool take_lines(const std::string& path, const std::string& text, std::vector<Pu
     line.line_number = number;
     if (!split_fields(text.substr(start, end - start), &fields, &why) ||
         (!fields.empty() &&
-         (!take_fields(fields, &line, &why) || !access_recorded_or_meant(line, &why)))) {
+         (!take_fields(fields, &line, &why) ||
+          (judging->directories && !directory_there(line, &why)) ||
+          !access_recorded_or_meant(line, &why)))) {
       write_line(2, path + ":" + std::to_string(number) + ": " + why);
       valid = false;
     } else if (!fields.empty()) {
@@ -164,7 +196,8 @@ int list_drop_ins(int folder, std::vector<std::string>* names) {
   return read_error;
 }
 
-bool read_drop_ins(int folder, const std::string& folder_path, std::vector<PurgeLine>* lines) {
+bool read_drop_ins(int folder, const std::string& folder_path, std::vector<PurgeLine>* lines,
+                   Judging* judging) {
   std::vector<std::string> names;
   const int listing_error = list_drop_ins(folder, &names);
   if (listing_error != 0) {
@@ -183,9 +216,40 @@ bool read_drop_ins(int folder, const std::string& folder_path, std::vector<Purge
       continue;
     }
     std::string text;
-    if (read_safe_file(fd, path, &text)) valid = take_lines(path, text, lines) && valid;
+    if (read_safe_file(fd, path, &text)) valid = take_lines(path, text, lines, judging) && valid;
     else valid = false;
     close(fd);
+  }
+  return valid;
+}
+
+// The file, then its drop-ins: every problem told, false when there was any.
+bool read_all(const std::string& file, std::vector<PurgeLine>* lines, Judging* judging) {
+  bool valid = true;
+  // The folder that holds the file: whoever may write it may put another file in its place.
+  const int holder = open_folder(folder_of(file), nullptr);
+  if (holder < 0) valid = false;
+  else close(holder);
+
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    refuse(file, strerror(errno));
+    valid = false;
+  } else {
+    std::string text;
+    if (read_safe_file(fd, file, &text)) valid = take_lines(file, text, lines, judging) && valid;
+    else valid = false;
+    close(fd);
+  }
+
+  const std::string folder_path = drop_in_folder(file);
+  bool no_drop_ins = false;   // the folder is optional
+  const int folder = open_folder(folder_path, &no_drop_ins);
+  if (folder >= 0) {
+    valid = read_drop_ins(folder, folder_path, lines, judging) && valid;
+    close(folder);
+  } else if (!no_drop_ins) {
+    valid = false;
   }
   return valid;
 }
@@ -200,31 +264,14 @@ std::string drop_in_folder(const std::string& file) {
 }
 
 bool read_configuration(const std::string& file, std::vector<PurgeLine>* lines) {
-  bool valid = true;
-  // The folder that holds the file: whoever may write it may put another file in its place.
-  const int holder = open_folder(folder_of(file), nullptr);
-  if (holder < 0) valid = false;
-  else close(holder);
+  Judging judging;
+  return read_all(file, lines, &judging);
+}
 
-  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    refuse(file, strerror(errno));
-    valid = false;
-  } else {
-    std::string text;
-    if (read_safe_file(fd, file, &text)) valid = take_lines(file, text, lines) && valid;
-    else valid = false;
-    close(fd);
-  }
-
-  const std::string folder_path = drop_in_folder(file);
-  bool no_drop_ins = false;   // the folder is optional
-  const int folder = open_folder(folder_path, &no_drop_ins);
-  if (folder >= 0) {
-    valid = read_drop_ins(folder, folder_path, lines) && valid;
-    close(folder);
-  } else if (!no_drop_ins) {
-    valid = false;
-  }
+bool check_configuration(const std::string& file, std::vector<PurgeLine>* lines, int* files) {
+  Judging judging;
+  judging.directories = true;
+  const bool valid = read_all(file, lines, &judging);
+  *files = judging.files;
   return valid;
 }

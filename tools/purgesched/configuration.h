@@ -19,4 +19,9 @@ std::string drop_in_folder(const std::string& file);
 // false when there was any.
 bool read_configuration(const std::string& file, std::vector<PurgeLine>* lines);
 
+// The same reading for --check, which runs nothing and so judges one thing more: a line
+// whose directory does not exist or is not a directory is not valid either. *files is set
+// to the number of files read.
+bool check_configuration(const std::string& file, std::vector<PurgeLine>* lines, int* files);
+
 #endif

@@ -1,6 +1,7 @@
 // dirkeep-purge: runs the cleaner for each line of the schedule's configuration, from a
 // working directory of its own, and reports one line per event.
-//   dirkeep-purge [--dry-run] [--config FILE] [--work-dir DIR]
+//   dirkeep-purge [--dry-run] [--no-wait] [--config FILE] [--work-dir DIR]
+//   dirkeep-purge --check [--config FILE]
 //   dirkeep-purge --help | --version
 #include <errno.h>
 #include <signal.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "check.h"
 #include "cleaner_run.h"
 #include "configuration.h"
 #include "shown.h"
@@ -28,18 +30,22 @@ constexpr char default_work_dir[] = "/run/dirkeep-purge";
 constexpr char cleaner_from_here[] = CLEANER_FROM_SBIN;
 
 const char help_text[] =
-    "Usage: dirkeep-purge [--dry-run] [--config FILE] [--work-dir DIR]\n"
+    "Usage: dirkeep-purge [--dry-run] [--no-wait] [--config FILE] [--work-dir DIR]\n"
+    "       dirkeep-purge --check [--config FILE]\n"
     "       dirkeep-purge --help | --version\n"
     "\n"
     "Runs purgeold2 --verbose for each line DIRECTORY PATTERN MAXDAYS [preview]\n"
     "[noatime-ok] of the configuration, " DEFAULT_CONFIG " and the\n"
     "drop-ins beside it (*.conf in the folder of the same name ending in .d), after\n"
     "checking every line and who may write the files. Each line of output names its\n"
-    "directory.\n"
+    "directory. One run at a time: a second one waits for the first to end.\n"
     "\n"
     "Options:\n"
     "  --dry-run        runs every line as a preview: names what would be deleted,\n"
     "                   deletes nothing\n"
+    "  --check          runs nothing: checks every file and line, and that each\n"
+    "                   line's directory exists\n"
+    "  --no-wait        ends at once, with status 1, when another run is going\n"
     "  --config FILE    reads FILE and its drop-ins instead\n"
     "  --work-dir DIR   runs the cleaner in DIR (default /run/dirkeep-purge), for tests\n"
     "                   and for users without a folder of their own under /run\n"
@@ -49,13 +55,16 @@ const char help_text[] =
     "Exit status:\n"
     "  0  every line's run ended with status 0 (also when no line is configured)\n"
     "  1  the configuration was refused or holds an invalid line (nothing ran), the\n"
-    "     working directory could not be used, or a line's run failed\n"
+    "     working directory could not be used, another run was going (--no-wait),\n"
+    "     or a line's run failed; with --check, a problem was found\n"
     "  8  a usage error\n"
     "\n"
     "Manual pages: man dirkeep-purge, man dirkeep-purge.conf\n";
 
 struct Options {
   bool dry_run = false;
+  bool check = false;
+  bool no_wait = false;
   std::string config = default_config;
   std::string work_dir = default_work_dir;
 };
@@ -71,6 +80,10 @@ bool take_options(int argc, char** argv, Options* options) {
     const std::string option = argv[i];
     if (option == "--dry-run" && !options->dry_run) {
       options->dry_run = true;
+    } else if (option == "--check" && !options->check) {
+      options->check = true;
+    } else if (option == "--no-wait" && !options->no_wait) {
+      options->no_wait = true;
     } else if ((option == "--config" && !config_seen) || (option == "--work-dir" && !work_dir_seen)) {
       if (i + 1 == argc || argv[i + 1][0] == '\0') return usage_error(option + " needs a value");
       if (option == "--config") {
@@ -80,12 +93,16 @@ bool take_options(int argc, char** argv, Options* options) {
         options->work_dir = argv[++i];
         work_dir_seen = true;
       }
-    } else if (option == "--dry-run" || option == "--config" || option == "--work-dir") {
+    } else if (option == "--dry-run" || option == "--check" || option == "--no-wait" ||
+               option == "--config" || option == "--work-dir") {
       return usage_error(option + " given twice");
     } else {
       return usage_error("unknown argument \"" + option + "\"");
     }
   }
+  // A check runs nothing: no preview, no working directory, no lock to wait for.
+  if (options->check && (options->dry_run || options->no_wait || work_dir_seen))
+    return usage_error("--check takes no option but --config");
   return true;
 }
 
@@ -121,8 +138,9 @@ void end_by_signal() {
 }
 
 int run_lines(const std::vector<PurgeLine>& lines, const Options& options, const std::string& cleaner) {
-  if (!enter_work_dir(options.work_dir)) {
+  if (!enter_work_dir(options.work_dir, !options.no_wait)) {
     leave_work_dir();
+    if (ending_signal != 0) end_by_signal();
     return status_failed;
   }
   bool all_done = true;
@@ -133,6 +151,14 @@ int run_lines(const std::vector<PurgeLine>& lines, const Options& options, const
   all_done = leave_work_dir() && all_done;
   if (ending_signal != 0) end_by_signal();
   return all_done ? status_done : status_failed;
+}
+
+// With nothing configured a run says so in one line, by hand or on a schedule, so that the
+// journal shows that it ran and what it read. --quiet, which prints only failures (the
+// cron job, whose output is mailed), is to leave this line out.
+void say_nothing_configured(const std::string& config) {
+  write_line(1, "dirkeep-purge: no directory is configured in " + config + " or " +
+                    drop_in_folder(config) + "/*.conf");
 }
 
 // status, or 1 after a line on standard error when some of the output could not be written.
@@ -156,6 +182,7 @@ int main(int argc, char** argv) {
   Options options;
   if (!take_options(argc, argv, &options)) return status_usage;
   catch_ending_signals();
+  if (options.check) return status_told(report_check(options.config) ? status_done : status_failed);
 
   std::vector<PurgeLine> lines;
   if (!read_configuration(options.config, &lines)) {
@@ -163,10 +190,7 @@ int main(int argc, char** argv) {
     return status_failed;
   }
   if (lines.empty()) {
-    // A check by hand says so; a scheduled run of the shipped configuration is silent.
-    if (options.dry_run)
-      write_line(1, "dirkeep-purge: no directory is configured in " + options.config + " or " +
-                        drop_in_folder(options.config) + "/*.conf");
+    say_nothing_configured(options.config);
     return status_told(status_done);
   }
   std::string cleaner;

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "lock.h"
 #include "shown.h"
 
 namespace {
@@ -21,9 +22,22 @@ std::string own_name;   // this run's folder in base
 bool own_made = false;  // own_name was made, and is to be removed
 bool entered = false;   // and it is the current directory
 
+// How many times the work directory may be found removed after its lock was taken (by
+// systemd, which removes a service's runtime directory when the service stops, or by hand)
+// before the run gives up.
+constexpr int removals_max = 10;
+
 bool fail(const std::string& path, const std::string& why) {
   write_line(2, "dirkeep-purge: work directory " + path + ": " + why);
   return false;
+}
+
+// A user but root who cannot use the default work directory is told how to run without it.
+bool fail_with_errno(const std::string& path, int error_number) {
+  std::string why = strerror(error_number);
+  if (geteuid() != 0 && (error_number == EACCES || error_number == EPERM))
+    why += " (as a user but root, give --work-dir DIR, a directory of your own, and --config FILE)";
+  return fail(path, why);
 }
 
 // A directory of this user with mode 0700 and nothing else: anything more would let
@@ -49,7 +63,8 @@ int open_private(int at, const std::string& name, const std::string& path) {
     struct stat status;
     if (fstatat(at, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode))
       fail(path, "a symbolic link, not a directory");
-    else fail(path, open_error == ENOTDIR ? "not a directory" : strerror(open_error));
+    else if (open_error == ENOTDIR) fail(path, "not a directory");
+    else fail_with_errno(path, open_error);
     return -1;
   }
   if (!private_directory(fd, path)) {
@@ -59,12 +74,43 @@ int open_private(int at, const std::string& name, const std::string& path) {
   return fd;
 }
 
+// Whether path still names the directory open at fd: a run that waited for the lock may
+// hold a directory that was removed meanwhile, whose lock no later run would see.
+// 1 it does, 0 it does not, -1 after a line on standard error.
+int still_named(int fd, const std::string& path) {
+  struct stat held, named;
+  if (fstat(fd, &held) != 0) {
+    fail(path, strerror(errno));
+    return -1;
+  }
+  if (fstatat(AT_FDCWD, path.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT) return 0;
+    fail(path, strerror(errno));
+    return -1;
+  }
+  return held.st_dev == named.st_dev && held.st_ino == named.st_ino ? 1 : 0;
+}
+
+// base made when missing, opened, checked and locked, as it is named when the lock is taken.
+bool take_base(const std::string& base, bool wait) {
+  bool told = false;
+  for (int removals = 0;; ++removals) {
+    if (removals > removals_max)
+      return fail(base, "it was removed " + std::to_string(removals_max) + " times while this run waited");
+    if (mkdir(base.c_str(), 0700) != 0 && errno != EEXIST) return fail_with_errno(base, errno);
+    base_fd = open_private(AT_FDCWD, base, base);
+    if (base_fd < 0 || !lock_work_dir(base_fd, base, wait, &told)) return false;
+    const int named = still_named(base_fd, base);
+    if (named != 0) return named > 0;
+    close(base_fd);
+    base_fd = -1;
+  }
+}
+
 }  // namespace
 
-bool enter_work_dir(const std::string& base) {
-  if (mkdir(base.c_str(), 0700) != 0 && errno != EEXIST) return fail(base, strerror(errno));
-  base_fd = open_private(AT_FDCWD, base, base);
-  if (base_fd < 0) return false;
+bool enter_work_dir(const std::string& base, bool wait) {
+  if (!take_base(base, wait)) return false;
   base_path = base;
 
   // A folder of this run's own, so that two runs never share a listing file.
