@@ -192,7 +192,9 @@ void con_flush() {
   console_used = 0;
 }
 
-void con_error_line(const char* program, const char* reason) {
+namespace {
+
+void write_error_line(const char* program, const char* reason) {
   con_flush();
   char line[error_line_size];
   line[0] = '\0';
@@ -203,7 +205,17 @@ void con_error_line(const char* program, const char* reason) {
   length += terminal_shown(reason, reading, line + length, error_line_size - 1 - length);
   line[length++] = '\n';
   platform_write_error(line, static_cast<unsigned>(length));
+}
+
+}  // namespace
+
+void con_error_line(const char* program, const char* reason) {
+  write_error_line(program, reason);
   error_told = true;
+}
+
+void con_notice_line(const char* program, const char* notice) {
+  write_error_line(program, notice);
 }
 
 void beep(int32_t count) {

@@ -35,6 +35,10 @@ void con_flush();
 // line stays one line and safe on whatever terminal it is read (cron mail among them).
 void con_error_line(const char* program, const char* reason);
 
+// The same line for what is no failure (a wait that is told): it does not make the exit
+// status 1.
+void con_notice_line(const char* program, const char* notice);
+
 // Sounds the BEL character count times; zero or a negative count sounds nothing.
 void beep(int32_t count);
 

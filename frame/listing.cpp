@@ -22,6 +22,9 @@ int32_t entries_handed_on = 0;   // by the last read of the listing file
 // Why the directory could not be held: "cannot hold the directory PATH: WORDS".
 char hold_failure[reason_line_size];
 
+// A wait this long for another run's lock is told on standard error.
+constexpr uint32_t lock_wait_told_ms = 1000;
+
 // "DIR /b " + file specification + " > " + listing name. A file specification with a blank
 // goes in double quotes, so that it reaches DIR as one argument; on Windows every one does
 // (interpreter_syntax.h).
@@ -124,6 +127,22 @@ const char* list_entries(const Listing& listing, bool directory_held) {
   return reason[0] != '\0' ? reason : no_reason_known;
 }
 
+// Two runs from one current directory would share its listing file and read each other's
+// listing (or an empty one, which reads as a clean run). A lock that cannot be taken at
+// all is a failed listing, never a run without it; the listing file is then not touched,
+// since another run may be using it.
+bool lock_current_directory(const Listing& listing) {
+  int locked = platform_lock_current_directory(lock_wait_told_ms);
+  if (locked == lock_busy) {
+    con_notice_line(listing.program_name, "waiting for another run in the current directory to end");
+    locked = platform_lock_current_directory(lock_wait_forever);
+  }
+  if (locked == 0) return true;
+  listing.steps.print_failure(listing, listing.command_buffer);
+  con_error_line(listing.program_name, platform_failure_reason());
+  return false;
+}
+
 }  // namespace
 
 // The directory is held before the interpreter lists it, so that the names listed are
@@ -132,6 +151,7 @@ const char* list_entries(const Listing& listing, bool directory_held) {
 // after the entries, when there were any (a listing that failed tells its own).
 bool run_listing(const Listing& listing) {
   compose_command(listing);
+  if (!lock_current_directory(listing)) return false;
   hold_failure[0] = '\0';
   if (platform_hold_directory(listing.path_prefix) != 0) {
     text_append_cut(hold_failure, reason_line_size, "cannot hold the directory ");
@@ -152,6 +172,7 @@ bool run_listing(const Listing& listing) {
     con_error_line(listing.program_name, reason[0] != '\0' ? reason : "cannot delete the listing file");
   }
   platform_guard_listing_file(nullptr, nullptr);
+  platform_unlock_current_directory();
   return failure == nullptr;
 }
 

@@ -32,10 +32,12 @@ struct Listing {
   ListingSteps steps;
 };
 
-// Runs the whole step, failure message and deletion of the listing file included. False
-// when the listing failed (the command refused, not started or failing, the listing file
-// not to be opened): the failure message is then followed by a line on standard error
-// that says why.
+// Runs the whole step, failure message and deletion of the listing file included, holding
+// the current directory's lock from before the listing is written until it is deleted: a
+// second run from the same directory waits, and says so on standard error once the wait
+// is long. False when the listing failed (the lock not to be taken, the command refused,
+// not started or failing, the listing file not to be opened): the failure message is then
+// followed by a line on standard error that says why.
 bool run_listing(const Listing& listing);
 
 // Forms path prefix + entry name in a buffer of the frame's and returns it; the next call

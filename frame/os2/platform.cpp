@@ -97,6 +97,18 @@ void platform_guard_listing_file(const char* path, void (*write_out)()) {
   }
 }
 
+int platform_lock_current_directory(uint32_t wait_ms) {
+  const APIRET rc = DosLockCurrentDirectory(wait_ms == lock_wait_forever ? SEM_INDEFINITE_WAIT : wait_ms);
+  if (rc == NO_ERROR) return 0;
+  if (rc == ERROR_TIMEOUT) return lock_busy;
+  explain_failure("cannot lock the current directory", "", rc);
+  return 1;
+}
+
+void platform_unlock_current_directory() {
+  DosUnlockCurrentDirectory();
+}
+
 int platform_hold_directory(const char* path_prefix) {
   if (held_directory != no_directory) DosCloseDirectory(held_directory);
   held_directory = no_directory;

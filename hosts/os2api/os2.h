@@ -38,6 +38,7 @@ constexpr APIRET ERROR_WAIT_NO_CHILDREN     = 128;
 constexpr APIRET ERROR_ENVVAR_NOT_FOUND     = 203;
 constexpr APIRET ERROR_FILENAME_EXCED_RANGE = 206;
 constexpr APIRET ERROR_KBD_NO_DEVICE        = 376;
+constexpr APIRET ERROR_TIMEOUT              = 640;
 
 // DosQueryPathInfo information level and its record.
 constexpr ULONG FIL_STANDARD = 1;
@@ -206,5 +207,15 @@ constexpr ULONG DDO_NOWAIT = 0;
 constexpr ULONG DDO_WAIT   = 1;
 APIRET DosQueryDeletion(HDIRECTORY directory, ULONG wait, char* name, ULONG name_size,
                         APIRET* result);
+
+// The current directory locked against other processes that lock it: an exclusive lock of
+// the directory itself, held from the call until DosUnlockCurrentDirectory or the end of
+// the process; no file is made for it, so there is none that someone else could put in its
+// way. timeout: how long to wait for another process to let it go, in milliseconds, or
+// SEM_INDEFINITE_WAIT; ERROR_TIMEOUT when it still holds it then. Any other failure: the
+// lock cannot be taken at all, with DosQueryErrorText's words for it.
+constexpr ULONG SEM_INDEFINITE_WAIT = 0xFFFFFFFFu;
+APIRET DosLockCurrentDirectory(ULONG timeout);
+APIRET DosUnlockCurrentDirectory();
 
 #endif

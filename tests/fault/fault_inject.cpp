@@ -29,6 +29,7 @@
 #include <stdarg.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -45,7 +46,7 @@ namespace {
 enum Call {
   call_open, call_openat, call_close, call_read, call_write, call_fstat, call_fstatat,
   call_statx, call_stat, call_lstat, call_access, call_readlink, call_readlinkat, call_fcntl,
-  call_unlinkat, call_unlink, call_fdopendir, call_readdir, call_closedir, call_getdents64,
+  call_flock, call_unlinkat, call_unlink, call_fdopendir, call_readdir, call_closedir, call_getdents64,
   call_posix_spawn,
   call_waitpid, call_pthread_create, call_clock_gettime, call_localtime_r, call_uname,
   call_getrlimit, call_malloc, call_realloc, call_count
@@ -59,7 +60,7 @@ struct Wrapped {
 };
 
 // The errors are ones the kernel gives for each call on a bad day: an I/O error, a full
-// descriptor table, a full disk, no memory, no more processes or threads.
+// descriptor table, a full disk, no memory, no more processes or threads, no more locks.
 Wrapped wrapped[call_count] = {
     {"open", EMFILE, nullptr, {0}},        {"openat", EMFILE, nullptr, {0}},
     {"close", EIO, nullptr, {0}},          {"read", EIO, nullptr, {0}},
@@ -68,6 +69,7 @@ Wrapped wrapped[call_count] = {
     {"stat", EIO, nullptr, {0}},           {"lstat", EIO, nullptr, {0}},
     {"access", EACCES, nullptr, {0}},      {"readlink", EIO, nullptr, {0}},
     {"readlinkat", EIO, nullptr, {0}},     {"fcntl", EINVAL, nullptr, {0}},
+    {"flock", ENOLCK, nullptr, {0}},
     {"unlinkat", EIO, nullptr, {0}},       {"unlink", EIO, nullptr, {0}},
     {"fdopendir", ENOMEM, nullptr, {0}},   {"readdir", EIO, nullptr, {0}},
     {"closedir", EIO, nullptr, {0}},       {"getdents64", EIO, nullptr, {0}},
@@ -306,6 +308,11 @@ int fcntl(int fd, int command, ...) {
   va_end(rest);
   if (count_call(call_fcntl) != Failure::none) return failed<int>(call_fcntl);
   return real<decltype(&fcntl)>(call_fcntl)(fd, command, argument);
+}
+
+int flock(int fd, int operation) {
+  if (count_call(call_flock) != Failure::none) return failed<int>(call_flock);
+  return real<decltype(&flock)>(call_flock)(fd, operation);
 }
 
 int unlinkat(int directory, const char* path, int flags) {

@@ -114,24 +114,25 @@ TEST_F(ReportFault, ReasonsAreTheHostsOwnWordsForTheCallThatFailed) {
   struct Case {
     const std::string& tool;
     const char* call;
+    int at;             // the call's number in the run: the current directory's lock opens first
     int error_number;
     std::string line;   // the tool's line on standard error, from its start
   } cases[] = {
-      {purgeold2, "open", EIO, "purgeold2: cannot open __OLDWRK.DOC: Input/output error\n"},
-      {purgeold2, "open", EMFILE, "purgeold2: cannot open __OLDWRK.DOC: Too many open files\n"},
-      {purgeold2, "posix_spawn", EAGAIN, "purgeold2: cannot run "},
-      {purgeold2, "waitpid", ECHILD, "purgeold2: "},
-      {purgeold2, "read", EIO, "purgeold2: cannot read __OLDWRK.DOC: Input/output error\n"},
-      {purgeold2, "unlinkat", EROFS, "purgeold2: cannot delete \"" + d + "/OLD.TMP\": Read-only file system\n"},
-      {purgeold2, "clock_gettime", EPERM, "purgeold2: cannot read the clock: Operation not permitted\n"},
-      {datechk2, "uname", EFAULT, "datechk2: cannot read the system's version: Bad address\n"},
+      {purgeold2, "open", 2, EIO, "purgeold2: cannot open __OLDWRK.DOC: Input/output error\n"},
+      {purgeold2, "open", 2, EMFILE, "purgeold2: cannot open __OLDWRK.DOC: Too many open files\n"},
+      {purgeold2, "posix_spawn", 1, EAGAIN, "purgeold2: cannot run "},
+      {purgeold2, "waitpid", 1, ECHILD, "purgeold2: "},
+      {purgeold2, "read", 1, EIO, "purgeold2: cannot read __OLDWRK.DOC: Input/output error\n"},
+      {purgeold2, "unlinkat", 1, EROFS, "purgeold2: cannot delete \"" + d + "/OLD.TMP\": Read-only file system\n"},
+      {purgeold2, "clock_gettime", 1, EPERM, "purgeold2: cannot read the clock: Operation not permitted\n"},
+      {datechk2, "uname", 1, EFAULT, "datechk2: cannot read the system's version: Bad address\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.call) + " " + strerror(c.error_number));
     add_old("OLD.TMP");
     const RunOptions faulty = injecting(
         &c.tool == &purgeold2 ? "purgeold2" : "datechk2",
-        {std::string("FAULT_INJECT_CALL=") + c.call, "FAULT_INJECT_AT=1",
+        {std::string("FAULT_INJECT_CALL=") + c.call, "FAULT_INJECT_AT=" + std::to_string(c.at),
          "FAULT_INJECT_AS=" + std::to_string(c.error_number)});
     const std::vector<std::string> args =
         &c.tool == &purgeold2 ? std::vector<std::string>{d, "*.TMP", "30"} : std::vector<std::string>{d, "*.TMP"};
