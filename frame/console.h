@@ -25,6 +25,10 @@ void con_printf_own(const char* format, ...) CON_FORMAT_CHECKED;
 // Names the tool in the lines that the console writes on standard error itself.
 void con_start(const char* program);
 
+// Ends the line that the text so far has left open, if any: what a signal's write-out
+// prints then starts a line of its own.
+void con_end_line();
+
 // Writes the buffered text out. Called before every key read and at exit, and where a
 // signal ends the run (a signal's handler may call it: it only writes). Once a write has
 // failed, nothing more goes out: a report with a hole in it would read as whole.

@@ -25,6 +25,9 @@ char hold_failure[reason_line_size];
 // A wait this long for another run's lock is told on standard error.
 constexpr uint32_t lock_wait_told_ms = 1000;
 
+// The listing whose tool speaks last when a signal ends the run.
+const Listing* stopping_listing = nullptr;
+
 // "DIR /b " + file specification + " > " + listing name. A file specification with a blank
 // goes in double quotes, so that it reaches DIR as one argument; on Windows every one does
 // (interpreter_syntax.h).
@@ -127,6 +130,12 @@ const char* list_entries(const Listing& listing, bool directory_held) {
   return reason[0] != '\0' ? reason : no_reason_known;
 }
 
+// The tool's last words and then the console's text, when a signal ends the run.
+void write_out_at_stop() {
+  if (stopping_listing->steps.at_stop != nullptr) stopping_listing->steps.at_stop(*stopping_listing);
+  con_flush();
+}
+
 // Two runs from one current directory would share its listing file and read each other's
 // listing (or an empty one, which reads as a clean run). A lock that cannot be taken at
 // all is a failed listing, never a run without it; the listing file is then not touched,
@@ -159,7 +168,8 @@ bool run_listing(const Listing& listing) {
     text_append_cut(hold_failure, reason_line_size, ": ");
     text_append_cut(hold_failure, reason_line_size, platform_failure_reason());
   }
-  platform_guard_listing_file(listing.listing_name, con_flush);
+  stopping_listing = &listing;
+  platform_guard_listing_file(listing.listing_name, write_out_at_stop);
   const char* failure = list_entries(listing, hold_failure[0] == '\0');
   if (failure != nullptr) {
     listing.steps.print_failure(listing, listing.command_buffer);
@@ -171,7 +181,7 @@ bool run_listing(const Listing& listing) {
     const char* reason = platform_failure_reason();
     con_error_line(listing.program_name, reason[0] != '\0' ? reason : "cannot delete the listing file");
   }
-  platform_guard_listing_file(nullptr, nullptr);
+  platform_guard_listing_file(nullptr, write_out_at_stop);
   platform_unlock_current_directory();
   return failure == nullptr;
 }

@@ -17,6 +17,10 @@ struct ListingSteps {
   // does (the line was longer than the host's longest name, entry_name_max, or held a NUL
   // byte, or this is a later piece of a line longer than a read).
   void (*per_entry)(const Listing& listing, const char* entry_name, bool name_untrusted);
+  // What the tool tells before a signal ends the run, from the listing step on (nullptr:
+  // nothing); it runs where only async-signal-safe calls may be made, and the console's
+  // text is written out after it.
+  void (*at_stop)(const Listing& listing);
 };
 
 // A tool sets each field by its name (a Listing zeroed, then assigned), so that no two of
@@ -37,7 +41,7 @@ struct Listing {
 // second run from the same directory waits, and says so on standard error once the wait
 // is long. False when the listing failed (the lock not to be taken, the command refused,
 // not started or failing, the listing file not to be opened): the failure message is then
-// followed by a line on standard error that says why.
+// followed by a line on standard error that says why. listing must last as long as the run.
 bool run_listing(const Listing& listing);
 
 // Forms path prefix + entry name in a buffer of the frame's and returns it; the next call

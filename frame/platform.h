@@ -40,9 +40,15 @@ int platform_delete(const char* path);
 // Should a signal end the process from now on, the file at path (the listing file) is
 // deleted first, after a running interpreter has been ended, and then write_out writes
 // out what the console holds (it runs where only async-signal-safe calls may be made,
-// and writes through platform_write); nullptr: no longer. A platform whose programs no
-// signal ends does nothing.
+// and writes through platform_write). path nullptr: no file to delete; both nullptr: no
+// longer. A platform whose programs no signal ends does nothing.
 void platform_guard_listing_file(const char* path, void (*write_out)());
+
+// A stretch that a signal's ending does not cut: one that comes meanwhile ends the process
+// at platform_release_ending, so that write_out finds what the stretch did whole. A
+// stretch holds no wait for a key or a program. Stretches nest.
+void platform_hold_ending();
+void platform_release_ending();
 
 // The lock of the current directory, where the listing file is written: two runs from one
 // directory would read each other's listing. wait_ms: how long to wait for another run to

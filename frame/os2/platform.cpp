@@ -11,13 +11,19 @@ namespace {
 
 constexpr HDIRECTORY no_directory = 0xFFFFFFFFu;
 HDIRECTORY held_directory = no_directory;
-const char* guarded_listing_file = nullptr;
 const char* file_read = "";   // the file that platform_open_read opened last, for its reasons
-void (*guarded_write_out)() = nullptr;
 
-void end_guarded_run(ULONG) {
+// What a signal's ending does first, read there: each is set by one store.
+const char* volatile guarded_listing_file = nullptr;
+void (*volatile guarded_write_out)() = nullptr;
+bool guard_listed = false;     // end_guarded_run is on the exit list
+bool ending_by_signal = false;  // the write-out runs: no reason is composed from then on
+
+void end_guarded_run(ULONG termination) {
   if (guarded_listing_file != nullptr) DosDelete(guarded_listing_file);
-  if (guarded_write_out != nullptr) guarded_write_out();
+  if (termination != TC_KILLPROCESS || guarded_write_out == nullptr) return;
+  ending_by_signal = true;
+  guarded_write_out();
 }
 
 }  // namespace
@@ -85,16 +91,20 @@ int platform_delete(const char* path) {
 }
 
 void platform_guard_listing_file(const char* path, void (*write_out)()) {
-  if (path != nullptr && guarded_listing_file == nullptr) {
-    guarded_listing_file = path;
-    guarded_write_out = write_out;
-    DosExitList(EXLST_ADD, end_guarded_run);
-  }
-  if (path == nullptr && guarded_listing_file != nullptr) {
-    DosExitList(EXLST_REMOVE, end_guarded_run);
-    guarded_listing_file = nullptr;
-    guarded_write_out = nullptr;
-  }
+  guarded_listing_file = path;
+  guarded_write_out = write_out;
+  const bool wanted = path != nullptr || write_out != nullptr;
+  if (wanted && !guard_listed) DosExitList(EXLST_ADD, end_guarded_run);
+  if (!wanted && guard_listed) DosExitList(EXLST_REMOVE, end_guarded_run);
+  guard_listed = wanted;
+}
+
+void platform_hold_ending() {
+  DosEnterMustComplete(nullptr);
+}
+
+void platform_release_ending() {
+  DosExitMustComplete(nullptr);
 }
 
 int platform_lock_current_directory(uint32_t wait_ms) {
@@ -137,7 +147,7 @@ bool platform_next_deletion(bool wait, char* entry_name, int name_size, Deletion
   else if (result == ERROR_FILE_NOT_FOUND) *outcome = DeletionOutcome::gone;
   else {
     *outcome = DeletionOutcome::failed;
-    explain_failure("", "", result);
+    if (!ending_by_signal) explain_failure("", "", result);   // the words are no signal handler's to look up
   }
   return true;
 }

@@ -35,6 +35,7 @@ constexpr APIRET ERROR_BUFFER_OVERFLOW      = 111;
 constexpr APIRET ERROR_INVALID_NAME         = 123;
 constexpr APIRET ERROR_INVALID_LEVEL        = 124;
 constexpr APIRET ERROR_WAIT_NO_CHILDREN     = 128;
+constexpr APIRET ERROR_ALREADY_RESET        = 300;
 constexpr APIRET ERROR_ENVVAR_NOT_FOUND     = 203;
 constexpr APIRET ERROR_FILENAME_EXCED_RANGE = 206;
 constexpr APIRET ERROR_KBD_NO_DEVICE        = 376;
@@ -125,6 +126,14 @@ constexpr ULONG EXLST_ADD    = 1;
 constexpr ULONG EXLST_REMOVE = 2;
 APIRET DosExitList(ULONG order, PFNEXITLIST routine);
 
+// A stretch of the process's own thread that an ending must not cut: a signal (Ctrl-C, a
+// kill, a hang-up) that would end the process meanwhile ends it once the outermost stretch
+// is left, and the exit-list routines then find whatever the stretch did whole. *nesting
+// (may be nullptr) is the depth after the call; DosExitMustComplete outside every stretch
+// is ERROR_ALREADY_RESET. A stretch must not wait for what only another process can give.
+APIRET DosEnterMustComplete(ULONG* nesting);
+APIRET DosExitMustComplete(ULONG* nesting);
+
 // The value of an environment variable; ERROR_ENVVAR_NOT_FOUND when it is not set.
 APIRET DosScanEnv(const char* name, const char** value);
 
@@ -207,6 +216,10 @@ constexpr ULONG DDO_NOWAIT = 0;
 constexpr ULONG DDO_WAIT   = 1;
 APIRET DosQueryDeletion(HDIRECTORY directory, ULONG wait, char* name, ULONG name_size,
                         APIRET* result);
+// An outcome is told once: a caller that must tell each whole asks for it, and tells it,
+// within DosEnterMustComplete. After a signal that ends the process, the exit-list routines
+// are told every removal that was made and not yet told (in the order taken on, a removal
+// made out of turn among them) and none that was not made.
 
 // The current directory locked against other processes that lock it: an exclusive lock of
 // the directory itself, held from the call until DosUnlockCurrentDirectory or the end of

@@ -38,6 +38,8 @@ APIRET DosCloseDirectory(HDIRECTORY) { return NO_ERROR; }
 APIRET DosDeleteEntry(HDIRECTORY, const char*) { std::abort(); }
 APIRET DosQueryDeletion(HDIRECTORY, ULONG, char*, ULONG, APIRET*) { std::abort(); }
 APIRET DosExitList(ULONG, PFNEXITLIST) { std::abort(); }
+APIRET DosEnterMustComplete(ULONG*) { return NO_ERROR; }
+APIRET DosExitMustComplete(ULONG*) { return NO_ERROR; }
 APIRET DosLockCurrentDirectory(ULONG) { std::abort(); }
 APIRET DosUnlockCurrentDirectory() { std::abort(); }
 APIRET DosScanEnv(const char*, const char**) { std::abort(); }

@@ -68,6 +68,9 @@ void platform_guard_listing_file(const char* path, void (*)()) {
   state.guarded_listing_file = path != nullptr ? path : "";
 }
 
+void platform_hold_ending() { ++state.ending_held; }
+void platform_release_ending() { --state.ending_held; }
+
 int platform_lock_current_directory(uint32_t wait_ms) {
   state.lock_waits.push_back(wait_ms);
   int result = 0;

@@ -33,6 +33,7 @@ struct FakePlatform {
   std::vector<int> lock_results;            // what the lock's requests answer, in turn; then 0
   std::vector<uint32_t> lock_waits;         // how long each request would wait
   bool locked = false;                      // the current directory's lock is held
+  int ending_held = 0;                      // the depth of the stretches a signal does not cut
   bool deletable = true;                    // what a stamp read tells of the entry
   std::map<std::string, std::string> environment;
   std::vector<std::string> output_at_key_reads;   // what was out when each key was asked for

@@ -125,7 +125,7 @@ constexpr Listing cleaner_listing() {
   listing.name_pattern = name_pattern;
   listing.listing_name = "__OLDWRK.DOC";
   listing.command_buffer = command_buffer;
-  listing.steps = {print_cleaner_failure, clean_listed_entry};
+  listing.steps = {print_cleaner_failure, clean_listed_entry, tell_deletions_at_stop};
   return listing;
 }
 
