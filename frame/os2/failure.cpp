@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int error_words_size = 80;   // the host's words for a code, cut to fit
+constexpr int error_words_size = 128;   // the host's words for a code, cut to fit
 constexpr int failure_reason_size = 32 + os2_path_size + error_words_size;
 char failure_reason[failure_reason_size];
 char output_failure_reason[failure_reason_size];

@@ -1,6 +1,8 @@
 // The frame's operations over the OS/2 services; the interpreter's run is interpreter.cpp's.
 #include "platform.h"
 
+#include <string.h>
+
 #include "failure.h"
 #include "localtime.h"
 #include "os2.h"
@@ -24,6 +26,43 @@ void end_guarded_run(ULONG termination) {
   if (termination != TC_KILLPROCESS || guarded_write_out == nullptr) return;
   ending_by_signal = true;
   guarded_write_out();
+}
+
+// "2027-03-14 10:00:00" appended to text.
+void append_two_digits(char* text, int value) {
+  const char digits[3] = {static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10), '\0'};
+  text_append(text, digits);
+}
+
+void append_date_time(char* text, int size, const DATETIME& now) {
+  char date_time[24] = "";
+  text_append_decimal(date_time, now.year);
+  const int fields[] = {now.month, now.day, now.hours, now.minutes, now.seconds};
+  const char* const separators[] = {"-", "-", " ", ":", ":"};
+  for (int i = 0; i < 5; ++i) {
+    text_append(date_time, separators[i]);
+    append_two_digits(date_time, fields[i]);
+  }
+  text_append_cut(text, size, date_time);
+}
+
+// Why the clock's local time has no calendar seconds: the zone library could not convert
+// it (the words of its error), or it lies outside the years that a stamp can hold.
+void explain_clock_out_of_reach(const DATETIME& now, bool conversion_failed) {
+  constexpr int reason_size = 160;
+  char reason[reason_size] = "the clock reads ";
+  append_date_time(reason, reason_size, now);
+  if (conversion_failed) {
+    text_append_cut(reason, reason_size, ", which localtime_r cannot convert");
+    const int error_number = local_conversion_error_number();
+    if (error_number != 0) {
+      text_append_cut(reason, reason_size, ": ");
+      text_append_cut(reason, reason_size, strerror(error_number));
+    }
+  } else {
+    text_append_cut(reason, reason_size, now.year > 2037 ? ", after 2037" : ", before 1970 (UTC)");
+  }
+  explain_plainly(reason);
 }
 
 }  // namespace
@@ -205,9 +244,10 @@ int32_t platform_current_calendar_seconds() {
     explain_failure("cannot read the clock", "", rc);
     return no_calendar_seconds;
   }
+  local_conversion_failed();   // what an earlier conversion left is no failure of this one
   const int32_t seconds = local_to_calendar(
       clock_local_time(now.year, now.month, now.day, now.hours, now.minutes, now.seconds));
-  if (seconds == no_calendar_seconds) explain_plainly("the clock reads a time after 2037");
+  if (seconds == no_calendar_seconds) explain_clock_out_of_reach(now, local_conversion_failed());
   return seconds;
 }
 

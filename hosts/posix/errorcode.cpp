@@ -26,8 +26,9 @@ APIRET missing_entry_error(const char* host_path) {
 struct NotedFailure {
   APIRET code;
   int error_number;
+  const char* words;   // what happened, where no errno value says it; or nullptr
 };
-NotedFailure last_failure = {NO_ERROR, 0};
+NotedFailure last_failure = {NO_ERROR, 0, nullptr};
 
 }  // namespace
 
@@ -53,13 +54,23 @@ int host_errno_of(APIRET code) {
 }
 
 APIRET host_failure(APIRET code, int error_number) {
-  last_failure = {code, error_number};
+  last_failure = {code, error_number, nullptr};
+  return code;
+}
+
+APIRET host_failure_words(APIRET code, const char* words, int error_number) {
+  last_failure = {code, error_number, words};
   return code;
 }
 
 int host_errno_behind(APIRET code) {
   if (last_failure.code == code && last_failure.error_number != 0) return last_failure.error_number;
+  if (last_failure.code == code && last_failure.words != nullptr) return 0;
   return host_errno_of(code);
+}
+
+const char* host_words_behind(APIRET code) {
+  return last_failure.code == code ? last_failure.words : nullptr;
 }
 
 APIRET host_error_from_errno(int error_number, const char* host_path) {

@@ -17,8 +17,17 @@ int host_errno_of(APIRET code);
 // DosQueryErrorText gives the words of the error noted last for that code.
 APIRET host_failure(APIRET code, int error_number);
 
+// Returns code, after noting what happened in words of this layer's own, for a failure that
+// no errno value names (a write that moved nothing, a file that ended before its size) or
+// that names a call ("localtime_r cannot convert it to local time"); error_number, when
+// not 0, is the call's own error, whose words follow.
+APIRET host_failure_words(APIRET code, const char* words, int error_number = 0);
+
 // The errno value for the words of code: the error noted last when it was noted for code,
-// else the one that stands for code; 0 for none.
+// else the one that stands for code; 0 for none (as for words noted without one).
 int host_errno_behind(APIRET code);
+
+// The words noted with the last failure when it was noted for code; nullptr for none.
+const char* host_words_behind(APIRET code);
 
 #endif
