@@ -33,12 +33,14 @@ constexpr int troubled_status = 1;      // the status of a run that wrote on sta
 const char* console_program = "";
 bool output_lost = false;
 bool error_told = false;
+volatile bool line_open = false;   // the last byte put is not a line end
 
 void put_char(char c) {
   if (console_used == console_buffer_size) con_flush();
   console_buffer[console_used] = c;
   bytes_before_count();
   console_used = console_used + 1;
+  line_open = c != '\n';
 }
 
 // Copies the bytes a run at a time, with one test of the room left per run.
@@ -51,6 +53,7 @@ void put_bytes(const char* bytes, unsigned count) {
     for (unsigned i = 0; i < run; ++i) to[i] = bytes[i];
     bytes_before_count();
     console_used = console_used + run;
+    line_open = bytes[run - 1] != '\n';
     bytes += run;
     count -= run;
   }
@@ -200,14 +203,24 @@ void con_printf_own(const char* format, ...) {
   va_end(args);
 }
 
+// What the output is, asked at once: a signal's write-out may print the first name.
 void con_start(const char* program) {
   console_program = program;
+  ask_for_output();
 }
 
+// The write and the emptying as one stretch that a signal's ending does not cut: its
+// write-out never writes the same bytes twice, nor loses them.
 void con_flush() {
+  platform_hold_ending();
   const unsigned used = console_used;
   if (used != 0 && !output_lost && platform_write(console_buffer, used) != 0) output_lost = true;
   console_used = 0;
+  platform_release_ending();
+}
+
+void con_end_line() {
+  if (line_open) put_char('\n');
 }
 
 void con_error_line(const char* program, const char* reason) {
@@ -215,8 +228,8 @@ void con_error_line(const char* program, const char* reason) {
   error_told = true;
 }
 
-void con_warning_line(const char* program, const char* warning) {
-  write_error_line(program, warning);
+void con_notice_line(const char* program, const char* notice) {
+  write_error_line(program, notice);
 }
 
 void beep(int32_t count) {

@@ -25,6 +25,10 @@ void con_printf_own(const char* format, ...) CON_FORMAT_CHECKED;
 // Names the tool in the lines that the console writes on standard error itself.
 void con_start(const char* program);
 
+// Ends the line that the text so far has left open, if any: what a signal's write-out
+// prints then starts a line of its own.
+void con_end_line();
+
 // Writes the buffered text out. Called before every key read and at exit, and where a
 // signal ends the run (a signal's handler may call it: it only writes). Once a write has
 // failed, nothing more goes out: a report with a hole in it would read as whole.
@@ -35,9 +39,10 @@ void con_flush();
 // line stays one line and safe on whatever terminal it is read (cron mail among them).
 void con_error_line(const char* program, const char* reason);
 
-// Writes "PROGRAM: WARNING" on standard error as con_error_line does, for what the user
-// should know although the run does as asked: the exit status stays as it is.
-void con_warning_line(const char* program, const char* warning);
+// Writes "PROGRAM: NOTICE" on standard error as con_error_line does, for what the user
+// should know although it is no failure (a warning, a wait that is told): the exit status
+// stays as it is.
+void con_notice_line(const char* program, const char* notice);
 
 // Sounds the BEL character count times; zero or a negative count sounds nothing.
 void beep(int32_t count);

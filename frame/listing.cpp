@@ -20,6 +20,12 @@ int32_t entries_handed_on = 0;   // by the last read of the listing file
 // Why the directory could not be held: "cannot hold the directory PATH: WORDS".
 char hold_failure[reason_line_size];
 
+// A wait this long for another run's lock is told on standard error.
+constexpr uint32_t lock_wait_told_ms = 1000;
+
+// The listing whose tool speaks last when a signal ends the run.
+const Listing* stopping_listing = nullptr;
+
 // "DIR /b " + file specification + " > " + listing name. A file specification with a blank
 // goes in double quotes, so that it reaches DIR as one argument; on Windows every one does
 // (interpreter_syntax.h).
@@ -118,6 +124,28 @@ const char* list_entries(const Listing& listing, bool directory_held) {
   return reason[0] != '\0' ? reason : no_reason_known;
 }
 
+// The tool's last words and then the console's text, when a signal ends the run.
+void write_out_at_stop() {
+  if (stopping_listing->steps.at_stop != nullptr) stopping_listing->steps.at_stop(*stopping_listing);
+  con_flush();
+}
+
+// Two runs from one current directory would share its listing file and read each other's
+// listing (or an empty one, which reads as a clean run). A lock that cannot be taken at
+// all is a failed listing, never a run without it; the listing file is then not touched,
+// since another run may be using it.
+bool lock_current_directory(const Listing& listing) {
+  int locked = platform_lock_current_directory(lock_wait_told_ms);
+  if (locked == lock_busy) {
+    con_notice_line(listing.program_name, "waiting for another run in the current directory to end");
+    locked = platform_lock_current_directory(lock_wait_forever);
+  }
+  if (locked == 0) return true;
+  listing.steps.print_failure(listing, listing.command_buffer);
+  con_error_line(listing.program_name, platform_failure_reason());
+  return false;
+}
+
 }  // namespace
 
 void listed_entries_start(ListedEntries* entries, int handle) {
@@ -140,6 +168,7 @@ bool listed_entries_next(ListedEntries* entries) {
 // after the entries, when there were any (a listing that failed tells its own).
 bool run_listing(const Listing& listing) {
   compose_command(listing);
+  if (!lock_current_directory(listing)) return false;
   hold_failure[0] = '\0';
   if (platform_hold_directory(listing.path_prefix) != 0) {
     text_append_cut(hold_failure, reason_line_size, "cannot hold the directory ");
@@ -149,7 +178,8 @@ bool run_listing(const Listing& listing) {
   } else if (listing.steps.directory_held != nullptr) {
     listing.steps.directory_held(listing);
   }
-  platform_guard_listing_file(listing.listing_name, con_flush);
+  stopping_listing = &listing;
+  platform_guard_listing_file(listing.listing_name, write_out_at_stop);
   const char* failure = list_entries(listing, hold_failure[0] == '\0');
   if (failure != nullptr) {
     listing.steps.print_failure(listing, listing.command_buffer);
@@ -161,7 +191,8 @@ bool run_listing(const Listing& listing) {
     const char* reason = platform_failure_reason();
     con_error_line(listing.program_name, reason[0] != '\0' ? reason : "cannot delete the listing file");
   }
-  platform_guard_listing_file(nullptr, nullptr);
+  platform_guard_listing_file(nullptr, write_out_at_stop);
+  platform_unlock_current_directory();
   return failure == nullptr;
 }
 

@@ -23,6 +23,10 @@ struct ListingSteps {
   // Optional (nullptr: none): once the directory is held, before the listing command runs
   // and any entry is handed on; not when it could not be held.
   void (*directory_held)(const Listing& listing);
+  // What the tool tells before a signal ends the run, from the listing step on (nullptr:
+  // nothing); it runs where only async-signal-safe calls may be made, and the console's
+  // text is written out after it.
+  void (*at_stop)(const Listing& listing);
 };
 
 // A reader of the listing that keeps ahead of the per-entry step and tells the platform the
@@ -69,10 +73,12 @@ void listed_entries_start(ListedEntries* entries, int handle);
 // its line end is not handed on) or at a read that failed (reader_failed tells).
 bool listed_entries_next(ListedEntries* entries);
 
-// Runs the whole step, failure message and deletion of the listing file included. False
-// when the listing failed (the command refused, not started or failing, the listing file
-// not to be opened): the failure message is then followed by a line on standard error
-// that says why.
+// Runs the whole step, failure message and deletion of the listing file included, holding
+// the current directory's lock from before the listing is written until it is deleted: a
+// second run from the same directory waits, and says so on standard error once the wait
+// is long. False when the listing failed (the lock not to be taken, the command refused,
+// not started or failing, the listing file not to be opened): the failure message is then
+// followed by a line on standard error that says why. listing must last as long as the run.
 bool run_listing(const Listing& listing);
 
 // Forms path prefix + entry name in a buffer of the frame's and returns it; the next call

@@ -40,9 +40,26 @@ int platform_delete(const char* path);
 // Should a signal end the process from now on, the file at path (the listing file) is
 // deleted first, after a running interpreter has been ended, and then write_out writes
 // out what the console holds (it runs where only async-signal-safe calls may be made,
-// and writes through platform_write); nullptr: no longer. A platform whose programs no
-// signal ends does nothing.
+// and writes through platform_write). path nullptr: no file to delete; both nullptr: no
+// longer. A platform whose programs no signal ends does nothing.
 void platform_guard_listing_file(const char* path, void (*write_out)());
+
+// A stretch that a signal's ending does not cut: one that comes meanwhile ends the process
+// at platform_release_ending, so that write_out finds what the stretch did whole. A
+// stretch holds no wait for a key or a program. Stretches nest.
+void platform_hold_ending();
+void platform_release_ending();
+
+// The lock of the current directory, where the listing file is written: two runs from one
+// directory would read each other's listing. wait_ms: how long to wait for another run to
+// let it go (lock_wait_forever: as long as it takes); lock_busy when it is still held then;
+// another value when it cannot be taken at all (with platform_failure_reason's words).
+// Held until platform_unlock_current_directory or the end of the process. A platform that
+// runs one program at a time takes it at once.
+constexpr uint32_t lock_wait_forever = 0xFFFFFFFFu;
+constexpr int lock_busy = 2;
+int platform_lock_current_directory(uint32_t wait_ms);
+void platform_unlock_current_directory();
 
 // Holds the directory that path_prefix names, where the platform can: the entries read and
 // deleted afterwards are then the entries of that directory, whatever becomes of the path

@@ -193,6 +193,10 @@ int platform_delete(const char* path) {
 }
 
 void platform_guard_listing_file(const char*, void (*)()) {}
+void platform_hold_ending() {}
+void platform_release_ending() {}
+int platform_lock_current_directory(uint32_t) { return 0; }
+void platform_unlock_current_directory() {}
 int platform_write_error(const char*, unsigned) { return 0; }
 const char* platform_failure_reason() { return ""; }
 const char* platform_output_failure_reason() { return ""; }

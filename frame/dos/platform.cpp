@@ -67,14 +67,18 @@ int platform_delete(const char* path) {
   return result == dos_file_not_found ? 0 : result;
 }
 
-// DOS runs one program at a time: nothing can swap the directory during the run, and no
-// signal ends the program while its listing file stands.
+// DOS runs one program at a time: nothing can swap the directory during the run, no second
+// run shares the listing file, and no signal ends the program while its listing file stands.
 // DOS has one console stream, standard output, and no signal ends its programs; a failed
 // listing shows in the failure message and the exit status.
 int platform_write_error(const char*, unsigned) { return 0; }
 const char* platform_failure_reason() { return ""; }
 const char* platform_output_failure_reason() { return ""; }
 void platform_guard_listing_file(const char*, void (*)()) {}
+void platform_hold_ending() {}
+void platform_release_ending() {}
+int platform_lock_current_directory(uint32_t) { return 0; }
+void platform_unlock_current_directory() {}
 int platform_hold_directory(const char*) { return 0; }
 // DOS keeps one stamp, the last write, which is the one the cleaner compares there.
 bool platform_held_directory_records_access() { return true; }

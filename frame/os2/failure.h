@@ -21,4 +21,8 @@ void explain_end(const char* program, const RESULTCODES& result);
 // its own, never those of the listing step's failure.
 void explain_output_failure(APIRET code);
 
+// localtime.cpp's: the errno value of the C library's last failed conversion, 0 when it set
+// none, for the words of a reason that names the conversion.
+int local_conversion_error_number();
+
 #endif

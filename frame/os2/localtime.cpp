@@ -1,8 +1,10 @@
 // Local time and calendar seconds under the host's zone, through the C library's zone rules
 // (TZ, else the system zone), with the tools' own limits on top. The zone is the C library's
 // to take and keep: a program that changes TZ calls tzset, as for localtime_r itself.
+#include <errno.h>
 #include <time.h>
 
+#include "failure.h"
 #include "localtime.h"
 #include "zone_memo.h"
 
@@ -15,6 +17,15 @@ constexpr int64_t probe_distance = seconds_per_day;  // beyond any offset change
 constexpr int recent_slots = 4;                      // conversions remembered, each way
 
 bool conversion_failed = false;   // since local_conversion_failed was last asked
+int conversion_error_number = 0;  // errno of the last localtime_r that failed; 0 for none
+
+// localtime_r, with the errno of a failure kept (0 when it set none).
+bool convert_to_local(time_t instant, tm* local) {
+  errno = 0;
+  if (localtime_r(&instant, local) != nullptr) return true;
+  conversion_error_number = errno;
+  return false;
+}
 
 // Wall seconds: a wall-clock time read as if it were UTC, in seconds since 1970.
 int64_t wall_seconds_of(int year, int month, int day, int hours, int minutes, int seconds) {
@@ -29,9 +40,8 @@ struct ZoneAt {
 };
 
 ZoneAt zone_at(int64_t instant) {
-  const time_t t = static_cast<time_t>(instant);
   tm local{};
-  if (localtime_r(&t, &local) == nullptr) return {0, false, false};
+  if (!convert_to_local(static_cast<time_t>(instant), &local)) return {0, false, false};
   const int64_t wall = wall_seconds_of(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                                        local.tm_hour, local.tm_min, local.tm_sec);
   return {wall - instant, local.tm_isdst > 0, true};
@@ -100,9 +110,8 @@ bool remembered_instant_of_wall_clock(int64_t wall_seconds, int64_t* instant) {
 // The instant as the zone's wall clock, weekday included; false when the C library could
 // not tell it.
 bool local_time_of_instant(int64_t instant, LocalTime* local) {
-  const time_t t = static_cast<time_t>(instant);
   tm broken{};
-  if (localtime_r(&t, &broken) == nullptr) return false;
+  if (!convert_to_local(static_cast<time_t>(instant), &broken)) return false;
   local->year = broken.tm_year + 1900;
   local->month = broken.tm_mon + 1;
   local->day = broken.tm_mday;
@@ -152,4 +161,8 @@ bool local_conversion_failed() {
   const bool failed = conversion_failed;
   conversion_failed = false;
   return failed;
+}
+
+int local_conversion_error_number() {
+  return conversion_error_number;
 }

@@ -1,6 +1,8 @@
 // The frame's operations over the OS/2 services; the interpreter's run is interpreter.cpp's.
 #include "platform.h"
 
+#include <string.h>
+
 #include "failure.h"
 #include "localtime.h"
 #include "os2.h"
@@ -11,13 +13,56 @@ namespace {
 
 constexpr HDIRECTORY no_directory = 0xFFFFFFFFu;
 HDIRECTORY held_directory = no_directory;
-const char* guarded_listing_file = nullptr;
 const char* file_read = "";   // the file that platform_open_read opened last, for its reasons
-void (*guarded_write_out)() = nullptr;
 
-void end_guarded_run(ULONG) {
+// What a signal's ending does first, read there: each is set by one store.
+const char* volatile guarded_listing_file = nullptr;
+void (*volatile guarded_write_out)() = nullptr;
+bool guard_listed = false;     // end_guarded_run is on the exit list
+bool ending_by_signal = false;  // the write-out runs: no reason is composed from then on
+
+void end_guarded_run(ULONG termination) {
   if (guarded_listing_file != nullptr) DosDelete(guarded_listing_file);
-  if (guarded_write_out != nullptr) guarded_write_out();
+  if (termination != TC_KILLPROCESS || guarded_write_out == nullptr) return;
+  ending_by_signal = true;
+  guarded_write_out();
+}
+
+// "2027-03-14 10:00:00" appended to text.
+void append_two_digits(char* text, int value) {
+  const char digits[3] = {static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10), '\0'};
+  text_append(text, digits);
+}
+
+void append_date_time(char* text, int size, const DATETIME& now) {
+  char date_time[24] = "";
+  text_append_decimal(date_time, now.year);
+  const int fields[] = {now.month, now.day, now.hours, now.minutes, now.seconds};
+  const char* const separators[] = {"-", "-", " ", ":", ":"};
+  for (int i = 0; i < 5; ++i) {
+    text_append(date_time, separators[i]);
+    append_two_digits(date_time, fields[i]);
+  }
+  text_append_cut(text, size, date_time);
+}
+
+// Why the clock's local time has no calendar seconds: the zone library could not convert
+// it (the words of its error), or it lies outside the years that a stamp can hold.
+void explain_clock_out_of_reach(const DATETIME& now, bool conversion_failed) {
+  constexpr int reason_size = 160;
+  char reason[reason_size] = "the clock reads ";
+  append_date_time(reason, reason_size, now);
+  if (conversion_failed) {
+    text_append_cut(reason, reason_size, ", which localtime_r cannot convert");
+    const int error_number = local_conversion_error_number();
+    if (error_number != 0) {
+      text_append_cut(reason, reason_size, ": ");
+      text_append_cut(reason, reason_size, strerror(error_number));
+    }
+  } else {
+    text_append_cut(reason, reason_size, now.year > 2037 ? ", after 2037" : ", before 1970 (UTC)");
+  }
+  explain_plainly(reason);
 }
 
 }  // namespace
@@ -85,16 +130,32 @@ int platform_delete(const char* path) {
 }
 
 void platform_guard_listing_file(const char* path, void (*write_out)()) {
-  if (path != nullptr && guarded_listing_file == nullptr) {
-    guarded_listing_file = path;
-    guarded_write_out = write_out;
-    DosExitList(EXLST_ADD, end_guarded_run);
-  }
-  if (path == nullptr && guarded_listing_file != nullptr) {
-    DosExitList(EXLST_REMOVE, end_guarded_run);
-    guarded_listing_file = nullptr;
-    guarded_write_out = nullptr;
-  }
+  guarded_listing_file = path;
+  guarded_write_out = write_out;
+  const bool wanted = path != nullptr || write_out != nullptr;
+  if (wanted && !guard_listed) DosExitList(EXLST_ADD, end_guarded_run);
+  if (!wanted && guard_listed) DosExitList(EXLST_REMOVE, end_guarded_run);
+  guard_listed = wanted;
+}
+
+void platform_hold_ending() {
+  DosEnterMustComplete(nullptr);
+}
+
+void platform_release_ending() {
+  DosExitMustComplete(nullptr);
+}
+
+int platform_lock_current_directory(uint32_t wait_ms) {
+  const APIRET rc = DosLockCurrentDirectory(wait_ms == lock_wait_forever ? SEM_INDEFINITE_WAIT : wait_ms);
+  if (rc == NO_ERROR) return 0;
+  if (rc == ERROR_TIMEOUT) return lock_busy;
+  explain_failure("cannot lock the current directory", "", rc);
+  return 1;
+}
+
+void platform_unlock_current_directory() {
+  DosUnlockCurrentDirectory();
 }
 
 int platform_hold_directory(const char* path_prefix) {
@@ -140,7 +201,7 @@ bool platform_next_deletion(bool wait, char* entry_name, int name_size, Deletion
   else if (result == ERROR_FILE_NOT_FOUND) *outcome = DeletionOutcome::gone;
   else {
     *outcome = DeletionOutcome::failed;
-    explain_failure("", "", result);
+    if (!ending_by_signal) explain_failure("", "", result);   // the words are no signal handler's to look up
   }
   return true;
 }
@@ -198,9 +259,10 @@ int32_t platform_current_calendar_seconds() {
     explain_failure("cannot read the clock", "", rc);
     return no_calendar_seconds;
   }
+  local_conversion_failed();   // what an earlier conversion left is no failure of this one
   const int32_t seconds = local_to_calendar(
       clock_local_time(now.year, now.month, now.day, now.hours, now.minutes, now.seconds));
-  if (seconds == no_calendar_seconds) explain_plainly("the clock reads a time after 2037");
+  if (seconds == no_calendar_seconds) explain_clock_out_of_reach(now, local_conversion_failed());
   return seconds;
 }
 

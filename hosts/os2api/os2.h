@@ -39,7 +39,9 @@ constexpr APIRET ERROR_WAIT_NO_CHILDREN     = 128;
 constexpr APIRET ERROR_BUSY                 = 170;
 constexpr APIRET ERROR_ENVVAR_NOT_FOUND     = 203;
 constexpr APIRET ERROR_FILENAME_EXCED_RANGE = 206;
+constexpr APIRET ERROR_ALREADY_RESET        = 300;
 constexpr APIRET ERROR_KBD_NO_DEVICE        = 376;
+constexpr APIRET ERROR_TIMEOUT              = 640;
 
 // DosQueryPathInfo information level and its record.
 constexpr ULONG FIL_STANDARD = 1;
@@ -125,6 +127,14 @@ typedef void (*PFNEXITLIST)(ULONG termination);
 constexpr ULONG EXLST_ADD    = 1;
 constexpr ULONG EXLST_REMOVE = 2;
 APIRET DosExitList(ULONG order, PFNEXITLIST routine);
+
+// A stretch of the process's own thread that an ending must not cut: a signal (Ctrl-C, a
+// kill, a hang-up) that would end the process meanwhile ends it once the outermost stretch
+// is left, and the exit-list routines then find whatever the stretch did whole. *nesting
+// (may be nullptr) is the depth after the call; DosExitMustComplete outside every stretch
+// is ERROR_ALREADY_RESET. A stretch must not wait for what only another process can give.
+APIRET DosEnterMustComplete(ULONG* nesting);
+APIRET DosExitMustComplete(ULONG* nesting);
 
 // The value of an environment variable; ERROR_ENVVAR_NOT_FOUND when it is not set.
 APIRET DosScanEnv(const char* name, const char** value);
@@ -214,6 +224,20 @@ constexpr ULONG DDO_NOWAIT = 0;
 constexpr ULONG DDO_WAIT   = 1;
 APIRET DosQueryDeletion(HDIRECTORY directory, ULONG wait, char* name, ULONG name_size,
                         APIRET* result);
+// An outcome is told once: a caller that must tell each whole asks for it, and tells it,
+// within DosEnterMustComplete. After a signal that ends the process, the exit-list routines
+// are told every removal that was made and not yet told (in the order taken on, a removal
+// made out of turn among them) and none that was not made.
+
+// The current directory locked against other processes that lock it: an exclusive lock of
+// the directory itself, held from the call until DosUnlockCurrentDirectory or the end of
+// the process; no file is made for it, so there is none that someone else could put in its
+// way. timeout: how long to wait for another process to let it go, in milliseconds, or
+// SEM_INDEFINITE_WAIT; ERROR_TIMEOUT when it still holds it then. Any other failure: the
+// lock cannot be taken at all, with DosQueryErrorText's words for it.
+constexpr ULONG SEM_INDEFINITE_WAIT = 0xFFFFFFFFu;
+APIRET DosLockCurrentDirectory(ULONG timeout);
+APIRET DosUnlockCurrentDirectory();
 
 // DosTellEntryAhead tells that DosQueryEntryInfo will be asked for name in directory, after
 // the names told before it: the host may read its record ahead of that turn. NO_ERROR: told;

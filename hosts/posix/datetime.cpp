@@ -9,7 +9,9 @@ APIRET DosGetDateTime(DATETIME* date_time) {
   timespec now;
   if (clock_gettime(CLOCK_REALTIME, &now) != 0) return host_failure(ERROR_INVALID_PARAMETER, errno);
   tm local;
-  if (localtime_r(&now.tv_sec, &local) == nullptr) return host_failure(ERROR_INVALID_PARAMETER, errno);
+  errno = 0;   // a failure that sets none has words of its own only
+  if (localtime_r(&now.tv_sec, &local) == nullptr)
+    return host_failure_words(ERROR_INVALID_PARAMETER, "localtime_r cannot convert it to local time", errno);
   date_time->hours = static_cast<UCHAR>(local.tm_hour);
   date_time->minutes = static_cast<UCHAR>(local.tm_min);
   date_time->seconds = static_cast<UCHAR>(local.tm_sec);

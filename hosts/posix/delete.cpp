@@ -59,9 +59,26 @@ APIRET judge_and_remove(int directory, const char* host_path, int* error_number)
   return refusal;
 }
 
-// A removal taken on in the directory and made at once, its outcome told in its turn.
+// A removal taken on in the directory and made at once, its outcome told in its turn:
+// the removal and its outcome kept as one stretch that a signal's ending does not cut, and
+// none begun once a signal has stopped the deletions.
 void remove_and_tell(int directory, const char* name) {
-  host_tell_outcome(name, unlinkat(directory, name, 0) == 0 ? 0 : errno);
+  DosEnterMustComplete(nullptr);
+  if (!host_deletions_stopped()) host_tell_outcome(name, unlinkat(directory, name, 0) == 0 ? 0 : errno);
+  DosExitMustComplete(nullptr);
+}
+
+// The same for an entry judged from what stands at the name now: the refusal, or NO_ERROR.
+APIRET judge_remove_and_tell(int directory, const char* name) {
+  DosEnterMustComplete(nullptr);
+  APIRET refusal = NO_ERROR;
+  if (!host_deletions_stopped()) {
+    int error_number = 0;
+    refusal = judge_and_remove(directory, name, &error_number);
+    if (refusal == NO_ERROR) host_tell_outcome(name, error_number);
+  }
+  DosExitMustComplete(nullptr);
+  return refusal;
 }
 
 }  // namespace
@@ -103,10 +120,7 @@ APIRET DosDeleteEntry(HDIRECTORY directory, const char* name) {
   host_forget_entry();
   if (known_mode == nullptr) {
     host_finish_deletions();   // judged and removed now, after those handed over
-    int error_number = 0;
-    const APIRET refusal = judge_and_remove(fd, name, &error_number);
-    if (refusal == NO_ERROR) host_tell_outcome(name, error_number);
-    return refusal;
+    return judge_remove_and_tell(fd, name);
   }
   const APIRET refusal = refusal_of(*known_mode);
   if (refusal != NO_ERROR) return refusal;

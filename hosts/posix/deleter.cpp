@@ -16,6 +16,8 @@
 
 #include <atomic>
 
+#include "os2.h"
+
 namespace {
 
 constexpr uint32_t ring_slots = 256;                 // removals that may wait at once
@@ -77,13 +79,28 @@ Outcome outcomes[outcome_slots];
 uint32_t outcomes_kept = 0;
 uint32_t outcomes_given = 0;
 
+// The outcome is whole before the count takes it in.
 void keep_outcome(const char* name, int error_number) {
   if (outcomes_kept - outcomes_given == outcome_slots) ++outcomes_given;   // the oldest is lost
-  Outcome& outcome = outcomes[outcomes_kept++ % outcome_slots];
+  Outcome& outcome = outcomes[outcomes_kept % outcome_slots];
   const size_t length = strnlen(name, sizeof outcome.name - 1);
   memcpy(outcome.name, name, length);
   outcome.name[length] = '\0';
   outcome.error_number = error_number;
+  ++outcomes_kept;
+}
+
+// Once a stop has come, the removals handed over and not retired are told from the ring
+// itself, in the order handed over, each whose unlinkat was made (its mark), in turn or out
+// of it; the others are never made. The first to be told after the stop is the first not
+// retired, since nothing is retired after a stop.
+bool telling_after_stop = false;
+uint32_t next_after_stop = 0;
+
+void copy_name(char* to, size_t to_size, const char* name) {
+  const size_t length = strnlen(name, to_size - 1);
+  memcpy(to, name, length);
+  to[length] = '\0';
 }
 
 uint32_t name_hash(const char* name) {
@@ -140,8 +157,7 @@ void wait_for_work() {
 
 // Counts as made every removal from made on whose unlinkat is made, stopping at the first
 // that is not; whichever deleter makes that one goes on from there.
-void count_made(uint32_t number) {
-  ring[number % ring_slots].made_mark.store(number + 1);
+void count_made() {
   uint32_t now_made = made.load();
   while (ring[now_made % ring_slots].made_mark.load() == now_made + 1) {
     if (made.compare_exchange_weak(now_made, now_made + 1)) ++now_made;
@@ -153,6 +169,9 @@ void count_made(uint32_t number) {
 // atomics), and each side checks again under wake_lock: no wake-up is lost. A deleter that
 // the caller leaves asleep while removals wait is not needed: the other is awake and takes
 // them before it sleeps (see hand_over_to_deleters).
+// Its mark is set before the unlink ends, so that a stop, which waits for the unlinks
+// under way, finds every unlinkat made marked, counted in turn or not. A deleter that
+// meets the stop wakes the caller, who may be waiting for a removal that now never comes.
 void* run_deleter(void*) {
   for (;;) {
     uint32_t number = 0;
@@ -161,11 +180,14 @@ void* run_deleter(void*) {
       continue;
     }
     Removal& removal = ring[number % ring_slots];
-    if (!begin_unlink()) return nullptr;
+    if (!begin_unlink()) break;
     removal.error_number = unlinkat(removal.directory, removal.name, 0) == 0 ? 0 : errno;
-    if (!end_unlink()) return nullptr;
-    count_made(number);
+    removal.made_mark.store(number + 1);
+    if (!end_unlink()) break;
+    count_made();
   }
+  wake(&removal_made);
+  return nullptr;
 }
 
 // All signals blocked, so that a signal that ends the process is handled by the caller's
@@ -203,13 +225,34 @@ void hand_over_to_deleters(uint32_t waiting) {
     wake(&removal_handed_over);
 }
 
+// As one stretch that a signal's ending does not cut: a removal is then either retired,
+// its outcome kept, or still in the ring, never both or neither. Nothing after a stop.
 void retire_made() {
+  if (deletions_stopped()) return;
+  DosEnterMustComplete(nullptr);
   const uint32_t now_made = made.load();
   for (; retired != now_made; ++retired) {
     const Removal& removal = ring[retired % ring_slots];
     keep_outcome(removal.name, removal.error_number);
     --waiting_by_hash[handed_hash[retired % ring_slots] % filter_slots];
   }
+  DosExitMustComplete(nullptr);
+}
+
+bool next_made_after_stop(char* name, size_t name_size, int* error_number) {
+  if (!telling_after_stop) {
+    telling_after_stop = true;
+    next_after_stop = retired;
+  }
+  while (next_after_stop != handed_over.load()) {
+    const uint32_t number = next_after_stop++;
+    const Removal& removal = ring[number % ring_slots];
+    if (removal.made_mark.load() != number + 1) continue;
+    copy_name(name, name_size, removal.name);
+    *error_number = removal.error_number;
+    return true;
+  }
+  return false;
 }
 
 // Returns at once after a stop: a signal handler calls in here, and must never wait on a
@@ -228,6 +271,7 @@ void wait_until_made(uint32_t target) {
 }  // namespace
 
 bool host_queue_deletion(int directory, const char* name) {
+  if (deletions_stopped()) return true;   // the run is ending: nothing more is made
   const size_t length = strlen(name);
   if (deleter == Deleter::not_started)
     deleter = start_deleter() ? Deleter::started : Deleter::unavailable;
@@ -268,7 +312,7 @@ void host_await_deletion(const char* name) {
 void host_finish_deletions() {
   if (deleter != Deleter::started) return;
   wait_until_made(handed_over.load());
-  if (!deletions_stopped()) retire_made();
+  retire_made();
 }
 
 void host_stop_deletions() {
@@ -277,23 +321,28 @@ void host_stop_deletions() {
   while ((unlink_gate.load() & ~stop_asked) != 0) nanosleep(&pause, nullptr);
 }
 
+bool host_deletions_stopped() {
+  return deletions_stopped();
+}
+
 void host_tell_outcome(const char* name, int error_number) {
   keep_outcome(name, error_number);
 }
 
+// The outcome counts as given once it is copied out.
 bool host_next_outcome(bool wait, char* name, size_t name_size, int* error_number) {
   if (deleter == Deleter::started && !deletions_stopped()) {
     retire_made();
     if (outcomes_kept == outcomes_given && wait && retired != handed_over.load()) {
       wait_until_made(retired + 1);
-      if (!deletions_stopped()) retire_made();
+      retire_made();
     }
   }
-  if (outcomes_kept == outcomes_given) return false;
-  const Outcome& outcome = outcomes[outcomes_given++ % outcome_slots];
-  const size_t length = strnlen(outcome.name, name_size - 1);
-  memcpy(name, outcome.name, length);
-  name[length] = '\0';
+  if (outcomes_kept == outcomes_given)
+    return deletions_stopped() && next_made_after_stop(name, name_size, error_number);
+  const Outcome& outcome = outcomes[outcomes_given % outcome_slots];
+  copy_name(name, name_size, outcome.name);
   *error_number = outcome.error_number;
+  ++outcomes_given;
   return true;
 }

@@ -61,9 +61,9 @@ APIRET host_failure(APIRET code, int error_number) {
   return code;
 }
 
-APIRET host_failure_words(APIRET code, const char* words) {
+APIRET host_failure_words(APIRET code, const char* words, int error_number) {
   last_failure.code = code;
-  last_failure.error_number = 0;
+  last_failure.error_number = error_number;
   host_copy_cut(last_failure.words, sizeof last_failure.words, words);
   return code;
 }
@@ -72,8 +72,10 @@ const char* host_words_behind(APIRET code) {
   return last_failure.code == code && last_failure.words[0] != '\0' ? last_failure.words : nullptr;
 }
 
+// Noted words with no call's error behind them say it all: no errno of the code's is added.
 int host_errno_behind(APIRET code) {
   if (last_failure.code == code && last_failure.error_number != 0) return last_failure.error_number;
+  if (host_words_behind(code) != nullptr) return 0;
   return host_errno_of(code);
 }
 

@@ -17,16 +17,19 @@ int host_errno_of(APIRET code);
 // DosQueryErrorText gives the words of the error noted last for that code.
 APIRET host_failure(APIRET code, int error_number);
 
-// Returns code, after noting words of the host's own for it, such as why a walk refused a
-// path (cut to fit host_words_size): no errno says that.
+// Returns code, after noting what happened in words of this layer's own (cut to fit
+// host_words_size), for a failure that no errno value names: why a walk refused a path, a
+// write that moved nothing, a file that ended before its size, or a call that failed
+// ("localtime_r cannot convert it to local time"); error_number, when not 0, is that
+// call's own error, whose words follow.
 constexpr int host_words_size = 512;
-APIRET host_failure_words(APIRET code, const char* words);
+APIRET host_failure_words(APIRET code, const char* words, int error_number = 0);
 
 // The noted words for code when they were noted last, for code; else nullptr.
 const char* host_words_behind(APIRET code);
 
 // The errno value for the words of code: the error noted last when it was noted for code,
-// else the one that stands for code; 0 for none.
+// else the one that stands for code; 0 for none (as for words noted without one).
 int host_errno_behind(APIRET code);
 
 #endif

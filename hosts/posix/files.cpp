@@ -99,7 +99,7 @@ APIRET DosRead(HFILE handle, void* buffer, ULONG count, ULONG* actual) {
   } while (got < 0 && errno == EINTR);
   if (got < 0) return io_error(errno, ERROR_READ_FAULT);
   if (got == 0 && wanted > 0 && ended_before_its_size(descriptor_of(handle)))
-    return host_failure(ERROR_READ_FAULT, EIO);
+    return host_failure_words(ERROR_READ_FAULT, "the file ended early");
   *actual = static_cast<ULONG>(got);
   return NO_ERROR;
 }
@@ -121,7 +121,7 @@ APIRET DosWrite(HFILE handle, const void* buffer, ULONG count, ULONG* actual) {
     }
     if (put == 0) {   // no progress and no error: do not spin
       *actual = written;
-      return host_failure(ERROR_WRITE_FAULT, EIO);
+      return host_failure_words(ERROR_WRITE_FAULT, "wrote nothing");
     }
     written += static_cast<ULONG>(put);
   }

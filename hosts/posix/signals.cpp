@@ -23,16 +23,27 @@ volatile sig_atomic_t watched_terminal = -1;
 termios watched_settings;
 bool guarded = false;
 
+// DosEnterMustComplete's depth, and the signal that came meanwhile: it ends the process
+// when the outermost stretch is left. Only the process's own thread enters a stretch, and
+// only there is an ending signal handled (the deleter threads block them all).
+volatile sig_atomic_t must_complete_depth = 0;
+volatile sig_atomic_t deferred_signal = 0;
+
 void run_exit_list(ULONG termination) {
   while (const PFNEXITLIST routine = exit_list.pop_last()) routine(termination);
 }
 
 // Everything here is safe in a signal handler: kill, waitpid, unlink, tcsetattr, raise.
 // No queued deletion is made after the signal; the exit list's own deletion then no longer
-// waits for them. No stamp is read ahead after it either.
+// waits for them. No stamp is read ahead after it either. Within a stretch that must
+// complete, the rest waits until it is left.
 void end_by_signal(int signal_number) {
   host_stop_deletions();
   host_stop_reads_ahead();
+  if (must_complete_depth > 0) {
+    if (deferred_signal == 0) deferred_signal = signal_number;
+    return;
+  }
   const pid_t child = static_cast<pid_t>(watched_child);
   if (child > 0) {
     kill(child, SIGKILL);
@@ -86,6 +97,29 @@ void host_watch_terminal(int fd, const termios* saved) {
   if (saved != nullptr) watched_settings = *saved;
   watched_terminal = fd;
   sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+// The compiler keeps the stretch's own memory accesses between the two counts.
+APIRET DosEnterMustComplete(ULONG* nesting) {
+  must_complete_depth = must_complete_depth + 1;
+  __atomic_signal_fence(__ATOMIC_SEQ_CST);
+  if (nesting != nullptr) *nesting = static_cast<ULONG>(must_complete_depth);
+  return NO_ERROR;
+}
+
+// A signal that came within the stretch is raised again, now to be handled whole; one that
+// comes after the count is down is handled whole anyway.
+APIRET DosExitMustComplete(ULONG* nesting) {
+  if (must_complete_depth == 0) return ERROR_ALREADY_RESET;
+  __atomic_signal_fence(__ATOMIC_SEQ_CST);
+  must_complete_depth = must_complete_depth - 1;
+  if (nesting != nullptr) *nesting = static_cast<ULONG>(must_complete_depth);
+  if (must_complete_depth == 0 && deferred_signal != 0) {
+    const int signal_number = deferred_signal;
+    deferred_signal = 0;
+    raise(signal_number);
+  }
+  return NO_ERROR;
 }
 
 // The list changes with the guarded signals blocked, so a handler never sees it half done.

@@ -17,6 +17,12 @@ inline void host_copy_cut(char* buffer, size_t buffer_size, const char* text) {
   buffer[length] = '\0';
 }
 
+// Appends text to the terminated text in a buffer of buffer_size, cut to fit.
+inline void host_append_cut(char* buffer, size_t buffer_size, const char* text) {
+  const size_t used = strlen(buffer);
+  if (used < buffer_size) host_copy_cut(buffer + used, buffer_size - used, text);
+}
+
 // "error N", for a code that the host has no words for; no formatting library is needed.
 inline void host_code_text(APIRET code, char* text, size_t text_size) {
   char digits[16];
@@ -27,8 +33,7 @@ inline void host_code_text(APIRET code, char* text, size_t text_size) {
     code /= 10;
   } while (code != 0);
   host_copy_cut(text, text_size, "error ");
-  const size_t used = strlen(text);
-  if (used < text_size) host_copy_cut(text + used, text_size - used, digits + at);
+  host_append_cut(text, text_size, digits + at);
 }
 
 #endif

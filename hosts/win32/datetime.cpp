@@ -2,6 +2,7 @@
 // which the stamps are packed and the frame converts.
 #include <time.h>
 
+#include "errorcode.h"
 #include "signals.h"
 
 namespace {
@@ -20,7 +21,8 @@ APIRET DosGetDateTime(DATETIME* date_time) {
   const time_t seconds =
       static_cast<time_t>(static_cast<int64_t>(ticks / ticks_per_second) - seconds_1601_to_1970);
   tm local;
-  if (localtime_s(&local, &seconds) != 0) return ERROR_INVALID_PARAMETER;
+  if (localtime_s(&local, &seconds) != 0)
+    return host_failure_words(ERROR_INVALID_PARAMETER, "localtime_s cannot convert it to local time");
   tm as_utc = local;
   const time_t wall = _mkgmtime(&as_utc);   // the wall clock read as if it were UTC
   date_time->hours = static_cast<UCHAR>(local.tm_hour);

@@ -10,8 +10,9 @@ namespace {
 struct NotedError {
   APIRET code;
   DWORD win32_error;
+  const char* words;   // what happened, where no Win32 error says it; or nullptr
 };
-NotedError last_error = {NO_ERROR, 0};
+NotedError last_error = {NO_ERROR, 0, nullptr};
 
 APIRET code_of(DWORD win32_error) {
   switch (win32_error) {
@@ -43,12 +44,21 @@ APIRET code_of(DWORD win32_error) {
 
 APIRET host_error(DWORD win32_error) {
   const APIRET code = code_of(win32_error);
-  last_error = {code, win32_error};
+  last_error = {code, win32_error, nullptr};
+  return code;
+}
+
+APIRET host_failure_words(APIRET code, const char* words) {
+  last_error = {code, 0, words};
   return code;
 }
 
 DWORD host_error_behind(APIRET code) {
   return last_error.code == code && last_error.win32_error != 0 ? last_error.win32_error : code;
+}
+
+const char* host_words_behind(APIRET code) {
+  return last_error.code == code ? last_error.words : nullptr;
 }
 
 APIRET host_last_error() {

@@ -12,5 +12,10 @@ APIRET host_last_error();
 // else code itself (the layer's codes are Win32 codes of the same meaning).
 DWORD host_error_behind(APIRET code);
 APIRET host_status_error(NTSTATUS status);
+// Returns code, after noting what happened in words of this layer's own, for a failure that
+// no Win32 error names (a write that moved nothing, a conversion the runtime refused).
+APIRET host_failure_words(APIRET code, const char* words);
+// The words noted with the last failure when it was noted for code; nullptr for none.
+const char* host_words_behind(APIRET code);
 
 #endif

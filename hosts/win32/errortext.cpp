@@ -1,5 +1,5 @@
 // DosQueryErrorText: the system's own message for an error, the Win32 error behind the
-// code where one was noted. The layer's codes are the Win32 error codes of the same
+// code where one was noted, or the words a service noted where no Win32 error says it. The layer's codes are the Win32 error codes of the same
 // meaning, so the system's message table has them as well.
 #include <string.h>
 
@@ -10,6 +10,10 @@
 
 APIRET DosQueryErrorText(APIRET code, char* text, ULONG text_size) {
   if (text == nullptr || text_size == 0) return ERROR_INVALID_PARAMETER;
+  if (const char* words = host_words_behind(code)) {
+    host_copy_cut(text, text_size, words);
+    return NO_ERROR;
+  }
   const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                                       nullptr, host_error_behind(code), 0, text, text_size, nullptr);
   if (length == 0) {

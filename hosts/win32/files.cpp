@@ -140,7 +140,7 @@ APIRET DosWrite(HFILE handle, const void* buffer, ULONG count, ULONG* actual) {
     }
     if (put == 0) {   // no progress and no error: do not spin
       *actual = written;
-      return ERROR_WRITE_FAULT;
+      return host_failure_words(ERROR_WRITE_FAULT, "wrote nothing");
     }
     written += put;
   }

@@ -23,6 +23,16 @@ std::atomic<bool> ending{false};        // once DosExit or a console event has b
 std::atomic<DWORD> ending_thread{0};    // the thread that carries the ending out
 bool guarded = false;
 
+// Held shared by the main thread through a stretch that must complete, and taken by the
+// handler before the exit list runs: the routines then find whatever the stretch did whole.
+// The depth is the main thread's; the thread that carries an ending out counts none.
+SRWLOCK must_complete_lock = SRWLOCK_INIT;
+ULONG must_complete_depth = 0;
+
+bool carries_the_ending() {
+  return ending && ending_thread == GetCurrentThreadId();
+}
+
 // Each routine is taken off the list under the lock and run outside it.
 void run_exit_list(ULONG termination) {
   for (;;) {
@@ -53,6 +63,7 @@ BOOL WINAPI end_by_console_event(DWORD event) {
     WaitForSingleObject(watched_child, child_end_wait_ms);
   }
   ReleaseSRWLockExclusive(&ending_lock);
+  AcquireSRWLockExclusive(&must_complete_lock);   // never given back: the process ends
   run_exit_list(TC_KILLPROCESS);
   ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
 }
@@ -72,9 +83,10 @@ void host_fail_critical_errors() {
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 }
 
+// Within a stretch that must complete, the main thread goes on to its end.
 void host_stop_if_ending() {
   if (!ending) return;
-  if (ending_thread == GetCurrentThreadId()) return;
+  if (ending_thread == GetCurrentThreadId() || must_complete_depth > 0) return;
   for (;;) Sleep(INFINITE);
 }
 
@@ -97,6 +109,31 @@ void host_forget_child() {
   AcquireSRWLockExclusive(&ending_lock);
   watched_child = nullptr;
   ReleaseSRWLockExclusive(&ending_lock);
+}
+
+// The outermost stretch takes the lock; once an ending has begun, the main thread stops at
+// the start of a stretch, or at its end.
+APIRET DosEnterMustComplete(ULONG* nesting) {
+  if (carries_the_ending()) return NO_ERROR;
+  if (must_complete_depth == 0) {
+    host_stop_if_ending();
+    AcquireSRWLockShared(&must_complete_lock);
+  }
+  ++must_complete_depth;
+  if (nesting != nullptr) *nesting = must_complete_depth;
+  return NO_ERROR;
+}
+
+APIRET DosExitMustComplete(ULONG* nesting) {
+  if (carries_the_ending()) return NO_ERROR;
+  if (must_complete_depth == 0) return ERROR_ALREADY_RESET;
+  --must_complete_depth;
+  if (nesting != nullptr) *nesting = must_complete_depth;
+  if (must_complete_depth == 0) {
+    ReleaseSRWLockShared(&must_complete_lock);
+    host_stop_if_ending();
+  }
+  return NO_ERROR;
 }
 
 APIRET DosExitList(ULONG order, PFNEXITLIST routine) {

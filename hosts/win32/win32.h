@@ -42,6 +42,7 @@
 #undef ERROR_FILENAME_EXCED_RANGE
 #undef ERROR_KBD_NO_DEVICE
 #undef ERROR_ENVVAR_NOT_FOUND
+#undef ERROR_TIMEOUT
 
 #include "os2.h"
 

@@ -1,13 +1,17 @@
 // Signals that would end a run part-way: a standard output whose reader has gone (a
-// pipe into `head -c1`), and an interrupt or termination sent to the tool alone while
-// the interpreter runs.
+// pipe into `head -c1`), an interrupt or termination sent to the tool alone while the
+// interpreter runs, and one that stops a long pass, whose audit trail must stay whole.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <random>
+#include <set>
 
 #include "attack.h"
 #include "fault.h"
@@ -123,6 +127,80 @@ TEST_F(FaultTest, SignalDuringThePassKeepsTheLinesPrintedSoFar) {
   EXPECT_TRUE(exists(in_d("F59999.TMP"))) << "the signal came after the pass";
   EXPECT_EQ(read_file(out), printed);
   EXPECT_FALSE(exists(dir / "__OLDWRK.DOC"));
+}
+
+// What a verbose run printed: the names of its Deleted lines in directory, in order; false
+// when a line is anything else, or the text does not end a line.
+bool names_deleted(const std::string& out, const std::string& directory, std::vector<std::string>* names) {
+  const std::string lead = "Deleted \"" + directory + "/";
+  size_t at = 0;
+  while (at < out.size()) {
+    const size_t end = out.find('\n', at);
+    if (end == std::string::npos) return false;
+    const std::string line = out.substr(at, end - at);
+    if (line.rfind(lead, 0) != 0 || line.size() < lead.size() + 2 || line.back() != '"') return false;
+    names->push_back(line.substr(lead.size(), line.size() - lead.size() - 1));
+    at = end + 1;
+  }
+  return true;
+}
+
+// A verbose purge of 100,000 old files, stopped by SIGTERM, SIGINT and SIGHUP at a random
+// moment of its pass: the names its Deleted lines give are the files gone, each once, and
+// every line is whole. The files gone are made again for the next stop.
+TEST_F(FaultTest, StopAtARandomMomentOfABigPurgeNamesEveryFileGone) {
+  constexpr int file_count = 100000;
+  constexpr int stop_within_ms = 250;   // of the first deletion; the pass lasts longer
+  std::vector<std::string> names;
+  for (int i = 0; i < file_count; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%06d.TMP", i);
+    names.push_back(name);
+  }
+  const auto make_files = [this](const std::vector<std::string>& which) {
+    for (const auto& name : which) {
+      const int fd = open(in_d(name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+      const timespec stamps[2] = {{long_ago, 0}, {long_ago, 0}};
+      futimens(fd, stamps);
+      close(fd);
+    }
+  };
+  make_files(names);
+  const unsigned seed = static_cast<unsigned>(time(nullptr));
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  int stopped = 0;
+  for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE("signal " + std::to_string(signal_number));
+    const std::string out = dir / "out";
+    const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(out_fd, 0);
+    const pid_t tool = start_program(purgeold2, {"--verbose", d, "*.TMP", "30"}, options, out_fd);
+    close(out_fd);
+    for (int wait = 0; wait < 40000 && exists(in_d(names.front())); ++wait) usleep(500);
+    usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, stop_within_ms)(random) * 1000));
+    kill(tool, signal_number);
+    int status = 0;
+    ASSERT_TRUE(wait_for_end(tool, 20, &status));
+    if (WIFSIGNALED(status) && WTERMSIG(status) == signal_number) ++stopped;
+    else EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    std::vector<std::string> printed;
+    const std::string text = read_file(out);
+    const size_t summary_at = text.find("\nSUMMATION:");   // a pass that ended first
+    EXPECT_TRUE(names_deleted(text.substr(0, summary_at), d, &printed)) << text.substr(0, 2000);
+    std::set<std::string> gone;
+    const std::vector<std::string> still_there = left();
+    std::set_difference(names.begin(), names.end(), still_there.begin(), still_there.end(),
+                        std::inserter(gone, gone.end()));
+    EXPECT_EQ(printed.size(), gone.size());
+    EXPECT_TRUE(std::set<std::string>(printed.begin(), printed.end()) == gone)
+        << printed.size() << " names printed, " << gone.size() << " files gone";
+    EXPECT_FALSE(exists(dir / "__OLDWRK.DOC"));
+    if (HasFailure()) break;
+    make_files(std::vector<std::string>(gone.begin(), gone.end()));
+  }
+  EXPECT_GT(stopped, 0) << "every pass ended before its signal came";
 }
 
 }  // namespace

@@ -161,6 +161,38 @@ TEST_F(DeletionFault, SignalWhileTwoThreadsUnlink) {
   EXPECT_EQ(left(), std::vector<std::string>(made_end, old_names.end()));
 }
 
+// --verbose, and SIGTERM as an unlink begins, with one thread unlinking or two: before the
+// run ends by the signal, every removal made (the ones under way when it came among them)
+// has its Deleted line, once and in listing order, and none that was not made has one.
+TEST_F(DeletionFault, SignalLeavesADeletedLineForEveryRemovalMade) {
+  const struct {
+    int olds, term_at, unlink_ms;
+  } cases[] = {{8, 3, slow_unlink_ms}, {many_olds, 100, overlapping_unlink_ms}};
+  const RunOptions plain = options;
+  for (const auto& c : cases) {
+    SCOPED_TRACE("SIGTERM at unlink " + std::to_string(c.term_at));
+    options = plain;
+    std::filesystem::remove_all(d);
+    std::filesystem::create_directory(d);
+    std::vector<std::string> old_names;
+    add_olds(c.olds, &old_names);
+    slow_down_unlinks(c.term_at, c.unlink_ms);
+    RunResult r = run_tool(purgeold2, {"--verbose", d, "*.TMP", "30"}, {"--slow-unlink"});
+    EXPECT_EQ(r.signal, SIGTERM) << "exit status " << r.exit_status;
+    const std::vector<std::string> still_there = left();
+    std::string deleted_lines;
+    size_t gone = 0;
+    for (const auto& name : old_names) {
+      if (std::find(still_there.begin(), still_there.end(), name) != still_there.end()) continue;
+      deleted_lines += "Deleted \"" + d + "/" + name + "\"\n";
+      ++gone;
+    }
+    EXPECT_GE(gone, static_cast<size_t>(c.term_at));
+    EXPECT_EQ(r.out, deleted_lines);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
 // A name listed again while two threads unlink: its second read waits until its removal
 // is made, by whichever thread took it, and fails; each file is unlinked once.
 TEST_F(DeletionFault, NameListedTwiceWhileTwoThreadsUnlink) {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <sstream>
 
 #include "fault.h"
@@ -116,24 +117,25 @@ TEST_F(ReportFault, ReasonsAreTheHostsOwnWordsForTheCallThatFailed) {
   struct Case {
     const std::string& tool;
     const char* call;
+    int at;             // the call's number in the run: the current directory's lock opens first
     int error_number;
     std::string line;   // the tool's line on standard error, from its start
   } cases[] = {
-      {purgeold2, "open", EIO, "purgeold2: cannot open __OLDWRK.DOC: Input/output error\n"},
-      {purgeold2, "open", EMFILE, "purgeold2: cannot open __OLDWRK.DOC: Too many open files\n"},
-      {purgeold2, "posix_spawn", EAGAIN, "purgeold2: cannot run "},
-      {purgeold2, "waitpid", ECHILD, "purgeold2: "},
-      {purgeold2, "read", EIO, "purgeold2: cannot read __OLDWRK.DOC: Input/output error\n"},
-      {purgeold2, "unlinkat", EROFS, "purgeold2: cannot delete \"" + d + "/OLD.TMP\": Read-only file system\n"},
-      {purgeold2, "clock_gettime", EPERM, "purgeold2: cannot read the clock: Operation not permitted\n"},
-      {datechk2, "uname", EFAULT, "datechk2: cannot read the system's version: Bad address\n"},
+      {purgeold2, "open", 2, EIO, "purgeold2: cannot open __OLDWRK.DOC: Input/output error\n"},
+      {purgeold2, "open", 2, EMFILE, "purgeold2: cannot open __OLDWRK.DOC: Too many open files\n"},
+      {purgeold2, "posix_spawn", 1, EAGAIN, "purgeold2: cannot run "},
+      {purgeold2, "waitpid", 1, ECHILD, "purgeold2: "},
+      {purgeold2, "read", 1, EIO, "purgeold2: cannot read __OLDWRK.DOC: Input/output error\n"},
+      {purgeold2, "unlinkat", 1, EROFS, "purgeold2: cannot delete \"" + d + "/OLD.TMP\": Read-only file system\n"},
+      {purgeold2, "clock_gettime", 1, EPERM, "purgeold2: cannot read the clock: Operation not permitted\n"},
+      {datechk2, "uname", 1, EFAULT, "datechk2: cannot read the system's version: Bad address\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.call) + " " + strerror(c.error_number));
     add_old("OLD.TMP");
     const RunOptions faulty = injecting(
         &c.tool == &purgeold2 ? "purgeold2" : "datechk2",
-        {std::string("FAULT_INJECT_CALL=") + c.call, "FAULT_INJECT_AT=1",
+        {std::string("FAULT_INJECT_CALL=") + c.call, "FAULT_INJECT_AT=" + std::to_string(c.at),
          "FAULT_INJECT_AS=" + std::to_string(c.error_number)});
     const std::vector<std::string> args =
         &c.tool == &purgeold2 ? std::vector<std::string>{d, "*.TMP", "30"} : std::vector<std::string>{d, "*.TMP"};
@@ -141,6 +143,54 @@ TEST_F(ReportFault, ReasonsAreTheHostsOwnWordsForTheCallThatFailed) {
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_NE(r.err.find(c.line), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(strerror(c.error_number)), std::string::npos) << r.err;
+    std::filesystem::remove_all(d);
+    std::filesystem::create_directory(d);
+  }
+}
+
+// Where no call gave an error, the reason says what happened: a read of nothing short of
+// the listing file's size, a write that moved nothing (the tool's own, cmd's), a clock
+// whose time the zone library could not convert, on the host's read of the clock or on
+// the frame's forming of the cut-off. The file stays: no cut-off, nothing deleted.
+TEST_F(ReportFault, ReasonsSayWhatHappenedWhereNoCallGaveAnError) {
+  const time_t clock_now = time(nullptr);
+  tm utc_now;
+  gmtime_r(&clock_now, &utc_now);
+  const std::string year = std::to_string(utc_now.tm_year + 1900);
+  const std::string overflow = strerror(EOVERFLOW);
+  const std::string clock_reads = "purgeold2: the clock reads " + year + "-";   // then "MM-DD hh:mm:ss"
+  const std::string cannot_convert = ", which localtime_r cannot convert: " + overflow + "\n";
+  struct Case {
+    const char* program;
+    const char* call;
+    int at;
+    const char* as;
+    std::string start, end;   // the line on standard error: its start, then middle_length bytes
+    size_t middle_length;     // of a date and time, then its end
+  } cases[] = {
+      {"purgeold2", "read", 1, "zero", "purgeold2: cannot read __OLDWRK.DOC: the file ended early", "\n", 0},
+      {"purgeold2", "write", 1, "zero", "purgeold2: cannot write standard output: wrote nothing", "\n", 0},
+      {"cmd", "write", 1, "zero", "cmd: cannot write __OLDWRK.DOC: wrote nothing", "\n", 0},
+      {"purgeold2", "localtime_r", 1, nullptr,
+       "purgeold2: cannot read the clock: localtime_r cannot convert it to local time: " + overflow, "\n", 0},
+      {"purgeold2", "localtime_r", 2, nullptr, clock_reads, cannot_convert, 14},
+      {"purgeold2", "localtime_r", 3, nullptr, clock_reads, cannot_convert, 14},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.call + " " + std::to_string(c.at));
+    add_old("OLD.TMP");
+    std::vector<std::string> settings = {std::string("FAULT_INJECT_CALL=") + c.call,
+                                         "FAULT_INJECT_AT=" + std::to_string(c.at)};
+    if (c.as != nullptr) settings.push_back(std::string("FAULT_INJECT_AS=") + c.as);
+    const RunResult r = run_program(purgeold2, {d, "*.TMP", "30"}, injecting(c.program, settings));
+    EXPECT_EQ(r.exit_status, 1);
+    const size_t at = r.err.find(c.start);
+    ASSERT_NE(at, std::string::npos) << r.err;
+    const size_t end_at = at + c.start.size() + c.middle_length;
+    EXPECT_EQ(r.err.substr(end_at, c.end.size()), c.end) << r.err;
+    if (std::string(c.call) == "localtime_r") {
+      EXPECT_EQ(left(), std::vector<std::string>{"OLD.TMP"});
+    }
     std::filesystem::remove_all(d);
     std::filesystem::create_directory(d);
   }

@@ -40,6 +40,10 @@ APIRET DosDeleteEntry(HDIRECTORY, const char*) { std::abort(); }
 APIRET DosQueryDeletion(HDIRECTORY, ULONG, char*, ULONG, APIRET*) { std::abort(); }
 APIRET DosTellEntryAhead(HDIRECTORY, const char*) { return ERROR_NOT_SUPPORTED; }
 APIRET DosExitList(ULONG, PFNEXITLIST) { std::abort(); }
+APIRET DosEnterMustComplete(ULONG*) { return NO_ERROR; }
+APIRET DosExitMustComplete(ULONG*) { return NO_ERROR; }
+APIRET DosLockCurrentDirectory(ULONG) { std::abort(); }
+APIRET DosUnlockCurrentDirectory() { std::abort(); }
 APIRET DosScanEnv(const char*, const char**) { std::abort(); }
 APIRET DosQueryCommandInterpreter(char*, ULONG) { std::abort(); }
 APIRET DosQueryErrorText(APIRET, char*, ULONG) { std::abort(); }

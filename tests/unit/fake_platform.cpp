@@ -68,6 +68,22 @@ void platform_guard_listing_file(const char* path, void (*)()) {
   state.guarded_listing_file = path != nullptr ? path : "";
 }
 
+void platform_hold_ending() { ++state.ending_held; }
+void platform_release_ending() { --state.ending_held; }
+
+int platform_lock_current_directory(uint32_t wait_ms) {
+  state.lock_waits.push_back(wait_ms);
+  int result = 0;
+  if (!state.lock_results.empty()) {
+    result = state.lock_results.front();
+    state.lock_results.erase(state.lock_results.begin());
+  }
+  state.locked = result == 0;
+  return result;
+}
+
+void platform_unlock_current_directory() { state.locked = false; }
+
 int platform_hold_directory(const char* path_prefix) {
   state.held_directory = path_prefix;
   return 0;

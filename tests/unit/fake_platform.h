@@ -31,6 +31,10 @@ struct FakePlatform {
   std::string held_directory;               // the last path prefix held
   bool records_access = true;               // what the held directory's file system answers
   std::string guarded_listing_file;         // empty when none is guarded
+  std::vector<int> lock_results;            // what the lock's requests answer, in turn; then 0
+  std::vector<uint32_t> lock_waits;         // how long each request would wait
+  bool locked = false;                      // the current directory's lock is held
+  int ending_held = 0;                      // the depth of the stretches a signal does not cut
   bool deletable = true;                    // what a stamp read tells of the entry
   std::map<std::string, std::string> environment;
   std::vector<std::string> output_at_key_reads;   // what was out when each key was asked for

@@ -111,6 +111,31 @@ TEST_F(ListingTest, FailedCommandOrUnopenableFileGivesTheFailureAndStillDeletes)
   EXPECT_EQ(fake().deleted, std::vector<std::string>{"__LSTWRK.DOC"});
 }
 
+// Another run holds the current directory's lock: the step waits a second, says so once on
+// standard error, then waits as long as it takes and lists as always, letting the lock go
+// after the listing file is deleted. A lock that cannot be taken at all fails the step
+// before anything runs, and the listing file, maybe another run's, is not deleted.
+TEST_F(ListingTest, WaitsForTheCurrentDirectorysLockAndFailsWithoutIt) {
+  fake().lock_results = {lock_busy, 0};
+  fake().listing_bytes = "A.DOC\r\n";
+  EXPECT_TRUE(run("x\\", "*"));
+  EXPECT_EQ(fake().lock_waits, (std::vector<uint32_t>{1000, lock_wait_forever}));
+  EXPECT_EQ(fake().error_output, "datechk2: waiting for another run in the current directory to end\n");
+  EXPECT_EQ(entries, (std::vector<Entry>{{"A.DOC", false}}));
+  EXPECT_EQ(fake().deleted, std::vector<std::string>{"__LSTWRK.DOC"});
+  EXPECT_FALSE(fake().locked);
+
+  reset_fake();
+  fake().lock_results = {1};
+  fake().failure_reason = "cannot lock the current directory: No locks available";
+  EXPECT_FALSE(run("x\\", "*"));
+  EXPECT_EQ(failures, std::vector<std::string>{"DIR /b x\\* > __LSTWRK.DOC"});
+  EXPECT_EQ(fake().error_output, "datechk2: cannot lock the current directory: No locks available\n");
+  EXPECT_TRUE(fake().commands_run.empty());
+  EXPECT_TRUE(fake().deleted.empty());
+  EXPECT_TRUE(entries.empty());
+}
+
 struct ReadCase {
   const char* what;
   std::string bytes;

@@ -200,4 +200,35 @@ TEST(Clock, CurrentTimeOnTheStampScale) {
   EXPECT_EQ(platform_current_calendar_seconds(), utc_seconds(2024, 7, 4, 16, 0, 1));
 }
 
+// A clock whose time no stamp can hold says which time it read and on which side it lies.
+TEST(Clock, TimeOutsideTheStampsYearsIsNamed) {
+  use_zone("UTC0");
+  struct Case {
+    USHORT year;
+    UCHAR month, day, hours;
+    const char* reason;
+  } cases[] = {
+      {2038, 2, 1, 0, "the clock reads 2038-02-01 00:00:00, after 2037"},
+      {2038, 1, 19, 4, "the clock reads 2038-01-19 04:00:00, after 2037"},
+      {1969, 12, 31, 23, "the clock reads 1969-12-31 23:00:00, before 1970 (UTC)"},
+  };
+  for (const auto& c : cases) {
+    fake_os2.now = {};
+    fake_os2.now.year = c.year;
+    fake_os2.now.month = c.month;
+    fake_os2.now.day = c.day;
+    fake_os2.now.hours = c.hours;
+    EXPECT_EQ(platform_current_calendar_seconds(), no_calendar_seconds) << c.reason;
+    EXPECT_STREQ(platform_failure_reason(), c.reason);
+  }
+  use_zone("CET-1");   // 00:30 on 1 January 1970 lies before 1970 in UTC
+  fake_os2.now = {};
+  fake_os2.now.year = 1970;
+  fake_os2.now.month = 1;
+  fake_os2.now.day = 1;
+  fake_os2.now.minutes = 30;
+  EXPECT_EQ(platform_current_calendar_seconds(), no_calendar_seconds);
+  EXPECT_STREQ(platform_failure_reason(), "the clock reads 1970-01-01 00:30:00, before 1970 (UTC)");
+}
+
 }  // namespace

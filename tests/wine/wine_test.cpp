@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 
 #include "e2e.h"
 #include "wine.h"
@@ -436,6 +438,40 @@ TEST_F(WineTest, CtrlCWhileTheInterpreterRunsEndsItAndRemovesTheListingFile) {
   write_file(control("go"), "");
   usleep(500000);
   EXPECT_FALSE(exists(control("after"))) << "the interpreter went on";
+}
+
+// The first run from a current directory holds it while its interpreter runs: a second run
+// from there waits for it (saying so on standard error after a second), lists and deletes
+// nothing meanwhile, and then cleans its own directory; both end with status 0.
+TEST_F(WineTest, SecondRunFromTheSameCurrentDirectoryWaitsForTheFirst) {
+  add_file("OLD.LOG", now - 60 * day, now - 60 * day);
+  const std::string other = dir / "other";
+  std::filesystem::create_directory(other);
+  write_file(other + "/OLD2.LOG", "OLD2.LOG");
+  set_times(other + "/OLD2.LOG", now - 60 * day, now - 60 * day);
+  write_file(control("listing"), "OLD.LOG\r\n");
+  write_file(control("wait"), "");
+  const std::string report = dir / "report";
+  std::vector<std::string> args = {launch_exe};
+  for (const std::string& a : cleaner_with_comspec(windows_path(standin_exe), "*.LOG")) args.push_back(a);
+  BackgroundRun first(args, options, report);
+  ASSERT_TRUE(wait_for_file(control("ready")));
+  auto second = std::async(std::launch::async, [&] {
+    return run_windows(purgeold2_exe, {windows_path(other), "*.LOG", "30"}, options);
+  });
+  const bool waited = second.wait_for(std::chrono::seconds(4)) == std::future_status::timeout;
+  const bool untouched = exists(other + "/OLD2.LOG");
+  write_file(control("go"), "");
+  EXPECT_EQ(first.finish(), 0);
+  const RunResult r = second.get();
+  EXPECT_TRUE(waited) << "the second run ended while the first listed";
+  EXPECT_TRUE(untouched);
+  EXPECT_EQ(read_file(report), summary(1, 1, 1));
+  EXPECT_EQ(r.out, summary(1, 1, 1));
+  EXPECT_EQ(r.err, "purgeold2: waiting for another run in the current directory to end\n");
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_TRUE(left().empty());
+  EXPECT_TRUE(list_dir(other).empty());
 }
 
 // A write to a pipe whose reader has gone fails; the run goes on to its end.

@@ -92,6 +92,7 @@ int list_as_asked(int argc, char** argv) {
   names.sort_by_name();
   const int written = write_listing(fd, names);
   const int closed = close_listing_file(fd);
+  if (written == listing_file_wrote_nothing) return fail("cannot write", host_output, ": wrote nothing");
   if (written != 0) return fail_with_errno("cannot write", host_output, written);
   if (closed != 0) return fail_with_errno("cannot write", host_output, closed);
   return 0;

@@ -30,6 +30,7 @@ bool replaceable(mode_t mode) {
   return S_ISREG(mode) || S_ISLNK(mode) || S_ISFIFO(mode) || S_ISSOCK(mode);
 }
 
+// A write that moves nothing and reports no error would be tried again for ever.
 int write_all(int fd, const char* bytes, std::size_t count) {
   while (count > 0) {
     const ssize_t written = write(fd, bytes, count);
@@ -37,6 +38,7 @@ int write_all(int fd, const char* bytes, std::size_t count) {
       if (errno == EINTR) continue;
       return errno;
     }
+    if (written == 0) return listing_file_wrote_nothing;
     bytes += written;
     count -= static_cast<std::size_t>(written);
   }

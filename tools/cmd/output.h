@@ -16,7 +16,10 @@ constexpr int listing_file_is_device = -1;
 // refused (EISDIR). Returns 0 with *fd set, an errno value, or listing_file_is_device.
 int open_listing_file(const char* path, int* fd);
 
-// Writes each name followed by CR LF. Returns 0 or an errno value.
+// Returned by write_listing when a write moved nothing and gave no error.
+constexpr int listing_file_wrote_nothing = -2;
+
+// Writes each name followed by CR LF. Returns 0, an errno value or listing_file_wrote_nothing.
 int write_listing(int fd, const NameList& names);
 
 // Closes fd; returns 0 or the errno value of a failed close.

@@ -23,5 +23,5 @@ void warn_if_access_unrecorded(const Listing& listing) {
   const int length = text_copy_cut(warning, form_host_path(listing, ""), full_path_size - 1);
   if (length > 1) warning[length - 1] = '\0';
   text_append(warning, unrecorded_access);
-  con_warning_line(listing.program_name, warning);
+  con_notice_line(listing.program_name, warning);
 }

@@ -70,16 +70,35 @@ void clean_listed_entry(const Listing& listing, const char* entry_name, bool nam
               name_untrusted || !pattern_lists_name(listing.name_pattern, entry_name));
 }
 
-// The outcomes come in listing order; an entry that was gone already is neither.
+// The outcomes come in listing order; an entry that was gone already is neither. Each is
+// taken and told as one stretch that a signal's ending does not cut: a removal told is
+// told whole, and one taken is told (tell_deletions_at_stop tells the rest).
 void report_deletions(const Listing& listing, bool wait) {
   char entry_name[entry_name_size];
   DeletionOutcome outcome;
-  while (platform_next_deletion(wait, entry_name, entry_name_size, &outcome)) {
-    if (outcome == DeletionOutcome::removed && cleaner_verbose)
+  for (;;) {
+    platform_hold_ending();
+    const bool taken = platform_next_deletion(wait, entry_name, entry_name_size, &outcome);
+    if (taken && outcome == DeletionOutcome::removed && cleaner_verbose)
       con_printf("Deleted \"%s\"\n", form_host_path(listing, entry_name));
-    if (outcome == DeletionOutcome::failed)
+    if (taken && outcome == DeletionOutcome::failed)
       tell_entry_failure(listing, "cannot delete", entry_name);
+    platform_release_ending();
+    if (!taken) return;
   }
+}
+
+// The audit trail is whole when a signal ends the run: every removal made and not yet told
+// gets its line, after a line that the stop cut short is ended; none that was not made.
+// A failed one gets no line here: its reason's words are no signal handler's to look up.
+void tell_deletions_at_stop(const Listing& listing) {
+  if (!cleaner_verbose) return;
+  con_end_line();
+  char entry_name[entry_name_size];
+  DeletionOutcome outcome;
+  while (platform_next_deletion(false, entry_name, entry_name_size, &outcome))
+    if (outcome == DeletionOutcome::removed)
+      con_printf("Deleted \"%s\"\n", form_host_path(listing, entry_name));
 }
 
 void print_cleaner_failure(const Listing& listing, const char* command) {

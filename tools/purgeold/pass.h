@@ -40,6 +40,9 @@ void clean_listed_entry(const Listing& listing, const char* entry_name, bool nam
 // in a verbose run "Deleted \"PATH\"" for each one made; for each one that failed, a line
 // on standard error, "PROGRAM: cannot delete \"PATH\": REASON".
 void report_deletions(const Listing& listing, bool wait);
+// The listing's last words when a signal ends the run: in a verbose run "Deleted \"PATH\""
+// for each removal made and not yet told.
+void tell_deletions_at_stop(const Listing& listing);
 void print_cleaner_failure(const Listing& listing, const char* command);
 // The three counts; in a preview, then the line that says no listed file was deleted.
 void print_summary();

@@ -125,7 +125,8 @@ constexpr Listing cleaner_listing() {
   listing.name_pattern = name_pattern;
   listing.listing_name = "__OLDWRK.DOC";
   listing.command_buffer = command_buffer;
-  listing.steps = {print_cleaner_failure, clean_listed_entry, warn_if_access_unrecorded};
+  listing.steps = {print_cleaner_failure, clean_listed_entry, warn_if_access_unrecorded,
+                   tell_deletions_at_stop};
   return listing;
 }
 
