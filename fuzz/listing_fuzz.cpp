@@ -157,6 +157,7 @@ void record_failure(const Listing&, const char*) { ++served.failure_messages; }
 // The console of a listing that fails only where a read of its file fails.
 void con_flush() {}
 void con_error_line(const char*, const char*) { ++served.error_lines; }
+void con_notice_line(const char*, const char*) {}
 
 int platform_open_read(const char* path, int* handle) {
   if (strcmp(path, listing_name) != 0) fail("opened another file");
