@@ -1,6 +1,7 @@
 // dirkeep-purge: runs the cleaner for each line of the schedule's configuration, from a
 // working directory of its own, and reports one line per event.
-//   dirkeep-purge [--dry-run] [--config FILE] [--work-dir DIR]
+//   dirkeep-purge [--dry-run] [--quiet] [--journal-priorities] [--config FILE] [--work-dir DIR]
+//                 [--metrics FILE | --metrics-if-folder FILE]
 //   dirkeep-purge --help | --version
 #include <errno.h>
 #include <signal.h>
@@ -12,6 +13,7 @@
 
 #include "cleaner_run.h"
 #include "configuration.h"
+#include "metrics.h"
 #include "shown.h"
 #include "work_dir.h"
 
@@ -20,6 +22,8 @@ namespace {
 constexpr int status_done = 0;
 constexpr int status_failed = 1;
 constexpr int status_usage = 8;
+// A run that a signal ended has, as a shell reports it, this and the signal's number.
+constexpr int status_signal_base = 128;
 
 constexpr char default_config[] = DEFAULT_CONFIG;
 constexpr char default_work_dir[] = "/run/dirkeep-purge";
@@ -28,36 +32,51 @@ constexpr char default_work_dir[] = "/run/dirkeep-purge";
 constexpr char cleaner_from_here[] = CLEANER_FROM_SBIN;
 
 const char help_text[] =
-    "Usage: dirkeep-purge [--dry-run] [--config FILE] [--work-dir DIR]\n"
+    "Usage: dirkeep-purge [--dry-run] [--quiet] [--journal-priorities] [--config FILE]\n"
+    "                     [--work-dir DIR] [--metrics FILE | --metrics-if-folder FILE]\n"
     "       dirkeep-purge --help | --version\n"
     "\n"
     "Runs purgeold2 --verbose for each line DIRECTORY PATTERN MAXDAYS [preview]\n"
     "[noatime-ok] of the configuration, " DEFAULT_CONFIG " and the\n"
     "drop-ins beside it (*.conf in the folder of the same name ending in .d), after\n"
-    "checking every line and who may write the files. Each line of output names its\n"
-    "directory.\n"
+    "checking every line and who may write the files. Each line of output begins\n"
+    "with the configuration line it is about, FILE:LINE.\n"
     "\n"
     "Options:\n"
     "  --dry-run        runs every line as a preview: names what would be deleted,\n"
     "                   deletes nothing\n"
+    "  --quiet          prints the failures only (the cron job's mail comes only then)\n"
+    "  --journal-priorities\n"
+    "                   begins each line with its priority for the journal, <3> to\n"
+    "                   <6> (the service's way: journalctl -p warning lists failures)\n"
     "  --config FILE    reads FILE and its drop-ins instead\n"
     "  --work-dir DIR   runs the cleaner in DIR (default /run/dirkeep-purge), for tests\n"
     "                   and for users without a folder of their own under /run\n"
+    "  --metrics FILE   writes the counts of each line, the run's end and its status\n"
+    "                   to FILE in Prometheus's text format, replacing it whole\n"
+    "  --metrics-if-folder FILE\n"
+    "                   the same when FILE's folder exists (the service's way, for\n"
+    "                   node_exporter's folder)\n"
     "  --help           alone: prints this help\n"
     "  --version        alone: prints the version\n"
     "\n"
     "Exit status:\n"
     "  0  every line's run ended with status 0 (also when no line is configured)\n"
     "  1  the configuration was refused or holds an invalid line (nothing ran), the\n"
-    "     working directory could not be used, or a line's run failed\n"
+    "     working directory could not be used, a line's run failed, or the metrics\n"
+    "     could not be written\n"
     "  8  a usage error\n"
     "\n"
     "Manual pages: man dirkeep-purge, man dirkeep-purge.conf\n";
 
 struct Options {
   bool dry_run = false;
+  bool quiet = false;
+  bool priorities = false;
   std::string config = default_config;
   std::string work_dir = default_work_dir;
+  std::string metrics;              // empty: none
+  bool metrics_folder_required = true;
 };
 
 bool usage_error(const std::string& why) {
@@ -65,22 +84,38 @@ bool usage_error(const std::string& why) {
   return false;
 }
 
+// The switch that option names, or null.
+bool* switch_of(const std::string& option, Options* options) {
+  if (option == "--dry-run") return &options->dry_run;
+  if (option == "--quiet") return &options->quiet;
+  if (option == "--journal-priorities") return &options->priorities;
+  return nullptr;
+}
+
 bool take_options(int argc, char** argv, Options* options) {
   bool config_seen = false, work_dir_seen = false;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
-    if (option == "--dry-run" && !options->dry_run) {
-      options->dry_run = true;
-    } else if ((option == "--config" && !config_seen) || (option == "--work-dir" && !work_dir_seen)) {
+    bool* flag = switch_of(option, options);
+    const bool metrics_option = option == "--metrics" || option == "--metrics-if-folder";
+    if (flag != nullptr && !*flag) {
+      *flag = true;
+    } else if ((option == "--config" && !config_seen) || (option == "--work-dir" && !work_dir_seen) ||
+               (metrics_option && options->metrics.empty())) {
       if (i + 1 == argc || argv[i + 1][0] == '\0') return usage_error(option + " needs a value");
       if (option == "--config") {
         options->config = argv[++i];
         config_seen = true;
-      } else {
+      } else if (option == "--work-dir") {
         options->work_dir = argv[++i];
         work_dir_seen = true;
+      } else {
+        options->metrics = argv[++i];
+        options->metrics_folder_required = option == "--metrics";
       }
-    } else if (option == "--dry-run" || option == "--config" || option == "--work-dir") {
+    } else if (metrics_option) {
+      return usage_error("--metrics or --metrics-if-folder given twice");
+    } else if (flag != nullptr || option == "--config" || option == "--work-dir") {
       return usage_error(option + " given twice");
     } else {
       return usage_error("unknown argument \"" + option + "\"");
@@ -120,7 +155,8 @@ void end_by_signal() {
   raise(ending_signal);
 }
 
-int run_lines(const std::vector<PurgeLine>& lines, const Options& options, const std::string& cleaner) {
+int run_lines(const std::vector<PurgeLine>& lines, const Options& options, const std::string& cleaner,
+              std::vector<LineReport>* reports) {
   if (!enter_work_dir(options.work_dir)) {
     leave_work_dir();
     return status_failed;
@@ -128,10 +164,10 @@ int run_lines(const std::vector<PurgeLine>& lines, const Options& options, const
   bool all_done = true;
   for (const auto& line : lines) {
     if (ending_signal != 0) break;
-    all_done = run_cleaner(cleaner, line, options.dry_run) && all_done;
+    reports->push_back(run_cleaner(cleaner, line, options.dry_run));
+    all_done = reports->back().succeeded && all_done;
   }
   all_done = leave_work_dir() && all_done;
-  if (ending_signal != 0) end_by_signal();
   return all_done ? status_done : status_failed;
 }
 
@@ -140,6 +176,18 @@ int status_told(int status) {
   if (!output_failed()) return status;
   write_line(2, std::string("dirkeep-purge: cannot write its report: ") + output_failed());
   return status_failed;
+}
+
+// The run's end after status: its metrics, when asked for, with the status that the run
+// ends with (a metrics file that cannot be written makes it 1); then a signal that asked
+// the runner to end ends it.
+int ended(int status, MetricsFile* metrics, const std::vector<LineReport>& reports) {
+  const int reported = ending_signal != 0 ? status_signal_base + ending_signal
+                       : output_failed()  ? status_failed
+                                          : status;
+  if (!write_metrics(metrics, reports, reported)) status = status_failed;
+  if (ending_signal != 0) end_by_signal();
+  return status_told(status);
 }
 
 }  // namespace
@@ -155,21 +203,26 @@ int main(int argc, char** argv) {
   }
   Options options;
   if (!take_options(argc, argv, &options)) return status_usage;
+  set_line_mode(options.priorities, options.quiet);
   catch_ending_signals();
+  MetricsFile metrics;
+  if (!options.metrics.empty())
+    metrics = take_metrics_folder(options.metrics, options.metrics_folder_required);
+  std::vector<LineReport> reports;
 
   std::vector<PurgeLine> lines;
   if (!read_configuration(options.config, &lines)) {
     write_line(2, "dirkeep-purge: nothing was cleaned");
-    return status_failed;
+    return ended(status_failed, &metrics, reports);
   }
   if (lines.empty()) {
     // A check by hand says so; a scheduled run of the shipped configuration is silent.
     if (options.dry_run)
       write_line(1, "dirkeep-purge: no directory is configured in " + options.config + " or " +
                         drop_in_folder(options.config) + "/*.conf");
-    return status_told(status_done);
+    return ended(status_done, &metrics, reports);
   }
   std::string cleaner;
-  if (!find_cleaner(&cleaner)) return status_failed;
-  return status_told(run_lines(lines, options, cleaner));
+  if (!find_cleaner(&cleaner)) return ended(status_failed, &metrics, reports);
+  return ended(run_lines(lines, options, cleaner, &reports), &metrics, reports);
 }
