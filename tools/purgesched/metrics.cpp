@@ -136,7 +136,7 @@ std::string write_whole(int fd, const std::string& text) {
 std::string replace_file(const MetricsFile& metrics, const std::string& text) {
   std::string temporary, why;
   const int fd = create_temporary(metrics, &temporary, &why);
-  if (fd < 0) return why;
+  if (fd < 0) return why + " (the previous file stays)";
   why = write_whole(fd, text);
   if (close(fd) != 0 && why.empty()) why = call_failed("close", errno);
   if (why.empty() && renameat(metrics.folder, temporary.c_str(), metrics.folder, metrics.name.c_str()) != 0)
@@ -164,12 +164,15 @@ MetricsFile take_metrics_folder(const std::string& path, bool folder_required) {
     return refuse("it names a folder, not a file in one");
   metrics.folder = open(metrics.folder_path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (metrics.folder < 0) {
-    if (errno == ENOENT && !folder_required) {
+    const int open_error = errno;
+    if (open_error == ENOENT && !folder_required) {
       metrics.path.clear();
       return metrics;
     }
+    struct stat status;
+    const bool link = lstat(metrics.folder_path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
     return refuse("its folder " + metrics.folder_path + ": " +
-                  (errno == ELOOP ? "a symbolic link, not a folder" : strerror(errno)));
+                  (link ? "a symbolic link, not a folder" : strerror(open_error)));
   }
   struct stat status;
   if (fstat(metrics.folder, &status) != 0)
