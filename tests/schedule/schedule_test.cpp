@@ -21,68 +21,11 @@
 #include "files.h"
 #include "mount.h"
 #include "run.h"
+#include "schedule_fixture.h"
 
 namespace {
 
-const std::string runner = RUNNER_PATH;
-const std::string cleaner_probe = CLEANER_PROBE_PATH;
-
-const time_t now = time(nullptr);
-const time_t old_stamp = now - 40 * 86400;
-const time_t new_stamp = now - 3600;
-
-std::string mode_of(const std::string& path) {
-  struct stat status;
-  if (lstat(path.c_str(), &status) != 0) return "missing";
-  char text[8];
-  snprintf(text, sizeof text, "%04o", static_cast<unsigned>(status.st_mode & 07777));
-  return text;
-}
-
-
-// A configuration folder etc/ holding purge.conf (0644) and purge.d/, a work directory
-// that is not there yet, and the trees to clean, all in one temporary folder.
-class Schedule : public ::testing::Test {
- protected:
-  void SetUp() override {
-    mkdir(etc().c_str(), 0755);
-    chmod(etc().c_str(), 0755);
-    mkdir(drop_ins().c_str(), 0755);
-    chmod(drop_ins().c_str(), 0755);
-  }
-
-  std::string etc() const { return root / "etc"; }
-  std::string conf() const { return etc() + "/purge.conf"; }
-  std::string drop_ins() const { return etc() + "/purge.d"; }
-  std::string work() const { return root / "work"; }
-
-  // How the runner names line number of file at the start of each line it writes of it.
-  static std::string at(const std::string& file, int number) {
-    return file + ":" + std::to_string(number) + ": ";
-  }
-
-  void write_conf(const std::string& path, const std::string& text) {
-    write_file(path, text);
-    chmod(path.c_str(), 0644);
-  }
-
-  // A directory of the tree, with files: name and whether it is old.
-  std::string tree(const std::string& name, const std::vector<std::pair<std::string, bool>>& files) {
-    const std::string dir = root / name;
-    mkdir(dir.c_str(), 0755);
-    for (const auto& [file, old] : files) add_file(dir + "/" + file, old ? old_stamp : new_stamp);
-    return dir;
-  }
-
-  RunResult run(const std::vector<std::string>& extra = {}, RunOptions options = {}) {
-    std::vector<std::string> args = {"--config", conf(), "--work-dir", work()};
-    args.insert(args.end(), extra.begin(), extra.end());
-    options.unset_env.push_back("DIRKEEP_PREVIEW");
-    return run_program(runner, args, options);
-  }
-
-  TempDir root;
-};
+using namespace schedule_fixture;
 
 TEST_F(Schedule, RunsEveryLineInOrderWithOneLinePerEvent) {
   const std::string a = tree("a", {{"app-2026-11-01.log", true}, {"NEW.LOG", false},
@@ -685,21 +628,6 @@ TEST_F(Schedule, EachFailedCallIsToldWithItsOwnReason) {
     EXPECT_EQ(list_dir(work()), std::vector<std::string>{});
   }
 }
-
-// A copy of the runner with the stand-in as the purgeold2 beside it, as an install lays
-// them out: sbin/dirkeep-purge and bin/purgeold2.
-class StandIn : public Schedule {
- protected:
-  void SetUp() override {
-    Schedule::SetUp();
-    for (const char* folder : {"sbin", "bin", "fakebin"}) mkdir((root / folder).c_str(), 0755);
-    std::filesystem::copy_file(runner, copied_runner());
-    std::filesystem::copy_file(cleaner_probe, root / "bin/purgeold2");
-    write_file(root / "fakebin/purgeold2", "#!/bin/sh\necho taken from PATH\n");
-    chmod((root / "fakebin/purgeold2").c_str(), 0755);
-  }
-  std::string copied_runner() const { return root / "sbin/dirkeep-purge"; }
-};
 
 TEST_F(StandIn, TheCleanerBesideItStartsWithoutAShell) {
   const std::string shell_text = "/srv/two; $(touch PWNED) `id` *";

@@ -1,0 +1,100 @@
+// The fixtures of the runner's tests: a configuration in a folder of the test's own, the
+// trees to clean beside it, and a copy of the runner with a stand-in cleaner.
+#ifndef TESTS_SCHEDULE_SCHEDULE_FIXTURE_H
+#define TESTS_SCHEDULE_SCHEDULE_FIXTURE_H
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "files.h"
+#include "run.h"
+
+namespace schedule_fixture {
+
+const std::string runner = RUNNER_PATH;
+const std::string cleaner_probe = CLEANER_PROBE_PATH;
+
+const time_t now = time(nullptr);
+const time_t old_stamp = now - 40 * 86400;
+const time_t new_stamp = now - 3600;
+
+inline std::string mode_of(const std::string& path) {
+  struct stat status;
+  if (lstat(path.c_str(), &status) != 0) return "missing";
+  char text[8];
+  snprintf(text, sizeof text, "%04o", static_cast<unsigned>(status.st_mode & 07777));
+  return text;
+}
+
+
+// A configuration folder etc/ holding purge.conf (0644) and purge.d/, a work directory
+// that is not there yet, and the trees to clean, all in one temporary folder.
+class Schedule : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mkdir(etc().c_str(), 0755);
+    chmod(etc().c_str(), 0755);
+    mkdir(drop_ins().c_str(), 0755);
+    chmod(drop_ins().c_str(), 0755);
+  }
+
+  std::string etc() const { return root / "etc"; }
+  std::string conf() const { return etc() + "/purge.conf"; }
+  std::string drop_ins() const { return etc() + "/purge.d"; }
+  std::string work() const { return root / "work"; }
+
+  // How the runner names line number of file at the start of each line it writes of it.
+  static std::string at(const std::string& file, int number) {
+    return file + ":" + std::to_string(number) + ": ";
+  }
+
+  void write_conf(const std::string& path, const std::string& text) {
+    write_file(path, text);
+    chmod(path.c_str(), 0644);
+  }
+
+  // A directory of the tree, with files: name and whether it is old.
+  std::string tree(const std::string& name, const std::vector<std::pair<std::string, bool>>& files) {
+    const std::string dir = root / name;
+    mkdir(dir.c_str(), 0755);
+    for (const auto& [file, old] : files) add_file(dir + "/" + file, old ? old_stamp : new_stamp);
+    return dir;
+  }
+
+  RunResult run(const std::vector<std::string>& extra = {}, RunOptions options = {}) {
+    std::vector<std::string> args = {"--config", conf(), "--work-dir", work()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    options.unset_env.push_back("DIRKEEP_PREVIEW");
+    return run_program(runner, args, options);
+  }
+
+  TempDir root;
+};
+
+// A copy of the runner with the stand-in as the purgeold2 beside it, as an install lays
+// them out: sbin/dirkeep-purge and bin/purgeold2.
+class StandIn : public Schedule {
+ protected:
+  void SetUp() override {
+    Schedule::SetUp();
+    for (const char* folder : {"sbin", "bin", "fakebin"}) mkdir((root / folder).c_str(), 0755);
+    std::filesystem::copy_file(runner, copied_runner());
+    std::filesystem::copy_file(cleaner_probe, root / "bin/purgeold2");
+    write_file(root / "fakebin/purgeold2", "#!/bin/sh\necho taken from PATH\n");
+    chmod((root / "fakebin/purgeold2").c_str(), 0755);
+  }
+  std::string copied_runner() const { return root / "sbin/dirkeep-purge"; }
+};
+
+}  // namespace schedule_fixture
+
+#endif
