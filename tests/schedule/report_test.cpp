@@ -360,6 +360,16 @@ std::string literal(const std::string& text) {
   return std::regex_replace(text, special, R"(\$&)");
 }
 
+// fault_inject preloaded into the runner alone, with settings ("FAULT_INJECT_...=value").
+RunOptions injecting(const std::vector<std::string>& settings) {
+  RunOptions options;
+  const char* asan = std::getenv("ASAN_OPTIONS");   // the sanitized build: its runtime comes second
+  options.set_env = {"LD_PRELOAD=" FAULT_INJECT_PATH, "FAULT_INJECT_IN=dirkeep-purge",
+                     "ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"};
+  options.set_env.insert(options.set_env.end(), settings.begin(), settings.end());
+  return options;
+}
+
 // The calls of the runner's clean run, from fault_inject's log: each function's last number.
 std::map<std::string, long> last_calls(const std::string& log) {
   std::map<std::string, long> calls;
@@ -377,8 +387,7 @@ TEST_F(Metrics, AFailedOrKilledWriteLeavesThePreviousFileWhole) {
   const std::string a = root / "a";
   write_conf(conf(), a + " *.LOG 30\n");
   const std::string log = root / "calls.log";
-  RunOptions logged;
-  logged.set_env = {"LD_PRELOAD=" FAULT_INJECT_PATH, "FAULT_INJECT_IN=dirkeep-purge", "FAULT_INJECT_LOG=" + log};
+  const RunOptions logged = injecting({"FAULT_INJECT_LOG=" + log});
   tree("a", {{"OLD.LOG", true}});
   ASSERT_EQ(run({"--metrics", file()}, logged).exit_status, 0);
   const auto calls = last_calls(read_file(log));
@@ -405,9 +414,8 @@ TEST_F(Metrics, AFailedOrKilledWriteLeavesThePreviousFileWhole) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.call) + " #" + std::to_string(c.at) + " " + c.as);
     tree("a", {{"OLD.LOG", true}});
-    RunOptions options;
-    options.set_env = {"LD_PRELOAD=" FAULT_INJECT_PATH, "FAULT_INJECT_IN=dirkeep-purge",
-                       std::string("FAULT_INJECT_CALL=") + c.call, "FAULT_INJECT_AT=" + std::to_string(c.at)};
+    RunOptions options = injecting({std::string("FAULT_INJECT_CALL=") + c.call,
+                                    "FAULT_INJECT_AT=" + std::to_string(c.at)});
     if (*c.as != '\0') options.set_env.push_back(std::string("FAULT_INJECT_AS=") + c.as);
     const RunResult result = run({"--metrics", file()}, options);
     EXPECT_EQ(read_file(file()), previous);
