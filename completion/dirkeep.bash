@@ -101,14 +101,17 @@ _dirkeep() {
 }
 
 # dirkeep-purge's options, each once, where it takes them: --help and --version alone,
-# --check with --config only. The value of --config and --metrics is a file, of --work-dir
-# a directory: bash completes them itself (compopt), as it does the pathspec above.
+# --check with --config only, one of --metrics and --metrics-if-folder. The value of
+# --config and of either metrics option is a file, of --work-dir a directory: bash
+# completes them itself (compopt), as it does the pathspec above.
 _dirkeep_purge() {
   local typed=${COMP_WORDS[COMP_CWORD]} i
-  local -a taken=() offered=() runs=(--dry-run --no-wait --quiet --work-dir --metrics)
+  local -a taken=() offered=()
+  local -a runs=(--dry-run --no-wait --quiet --journal-priorities --work-dir --metrics
+                 --metrics-if-folder)
   COMPREPLY=()
   case ${COMP_WORDS[COMP_CWORD - 1]} in
-    --config | --metrics) compopt -o default 2>/dev/null; return ;;
+    --config | --metrics | --metrics-if-folder) compopt -o default 2>/dev/null; return ;;
     --work-dir) compopt -o filenames -o dirnames 2>/dev/null; return ;;
   esac
   [[ $typed == -* ]] || return
@@ -128,7 +131,9 @@ _dirkeep_purge() {
   local option
   local -a left=()
   for option in "${offered[@]}"; do
-    [[ " ${taken[*]} " == *" $option "* ]] || left+=("$option")
+    [[ " ${taken[*]} " == *" $option "* ]] && continue
+    [[ $option == --metrics* && " ${taken[*]} " == *" --metrics"* ]] && continue
+    left+=("$option")
   done
   _dirkeep_offer "$typed" "${left[@]}"
 }

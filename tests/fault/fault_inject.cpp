@@ -7,7 +7,9 @@
 //                      (at most failing_numbers_max), each call of them failing;
 //   FAULT_INJECT_AS    how it fails: an errno value, or for read and write "short" (half the
 //                      bytes asked for are moved, none of a single one) or "zero" (none, and
-//                      no error); without it the function's own errno of the table below;
+//                      no error), or for any "kill" (the process is killed there, by SIGKILL,
+//                      as a crash or an oom kill ends it); without it the function's own
+//                      errno of the table below;
 //   FAULT_INJECT_IN    the programs it fails in, basenames of their executables separated
 //                      by ',' ("purgeold2,cmd"); without it, every program;
 //   FAULT_INJECT_LOG   every call counted is a line "PROGRAM FUNCTION NUMBER" of this file,
@@ -28,8 +30,10 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdarg.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/file.h>
@@ -54,7 +58,7 @@ enum Call {
   call_posix_spawn,
   call_waitpid, call_pthread_create, call_clock_gettime, call_localtime_r, call_uname,
   call_getrlimit, call_malloc, call_realloc, call_mkdir, call_mkdirat, call_fchdir, call_dup,
-  call_pipe2, call_ppoll, call_count
+  call_pipe2, call_ppoll, call_fchmod, call_fsync, call_renameat, call_count
 };
 
 struct Wrapped {
@@ -87,9 +91,11 @@ Wrapped wrapped[call_count] = {
     {"mkdirat", ENOSPC, nullptr, {0}},     {"fchdir", EIO, nullptr, {0}},
     {"dup", EMFILE, nullptr, {0}},         {"pipe2", EMFILE, nullptr, {0}},
     {"ppoll", ENOMEM, nullptr, {0}},
+    {"fchmod", EIO, nullptr, {0}},         {"fsync", EIO, nullptr, {0}},
+    {"renameat", ENOSPC, nullptr, {0}},
 };
 
-enum class Failure { none, error, short_transfer, zero_transfer };
+enum class Failure { none, error, short_transfer, zero_transfer, kill };
 
 // Calls made before the settings are taken (the C library's and other libraries' own start)
 // are neither counted nor failed, in a clean run and a failed one alike.
@@ -159,6 +165,7 @@ Failure count_call(Call call) {
   const long number = wrapped[call].calls.fetch_add(1) + 1;
   const bool failing = applies && call == failing_call && failing_at(number);
   if (log_fd >= 0) log_call(call, number, failing);
+  if (failing && failure_kind == Failure::kill) syscall(SYS_kill, syscall(SYS_getpid), SIGKILL);
   return failing ? failure_kind : Failure::none;
 }
 
@@ -210,6 +217,7 @@ void take_failure() {
   if (as == nullptr) return;
   if (strcmp(as, "short") == 0) failure_kind = Failure::short_transfer;
   else if (strcmp(as, "zero") == 0) failure_kind = Failure::zero_transfer;
+  else if (strcmp(as, "kill") == 0) failure_kind = Failure::kill;
   else failure_errno = static_cast<int>(strtol(as, nullptr, 10));
 }
 
@@ -458,6 +466,22 @@ int pipe2(int fds[2], int flags) {
 int ppoll(pollfd* fds, nfds_t count, const timespec* timeout, const sigset_t* mask) {
   if (count_call(call_ppoll) != Failure::none) return failed<int>(call_ppoll);
   return real<decltype(&ppoll)>(call_ppoll)(fds, count, timeout, mask);
+}
+
+// The schedule's runner writes its metrics file so: a new file made whole, then renamed.
+int fchmod(int fd, mode_t mode) {
+  if (count_call(call_fchmod) != Failure::none) return failed<int>(call_fchmod);
+  return real<decltype(&fchmod)>(call_fchmod)(fd, mode);
+}
+
+int fsync(int fd) {
+  if (count_call(call_fsync) != Failure::none) return failed<int>(call_fsync);
+  return real<decltype(&fsync)>(call_fsync)(fd);
+}
+
+int renameat(int from_directory, const char* from, int to_directory, const char* to) {
+  if (count_call(call_renameat) != Failure::none) return failed<int>(call_renameat);
+  return real<decltype(&renameat)>(call_renameat)(from_directory, from, to_directory, to);
 }
 
 }  // extern "C"

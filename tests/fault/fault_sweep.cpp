@@ -13,6 +13,8 @@
 //   cmd ended by a signal  the tool reports that its cmd ended abnormally;
 //   run folder left      the runner's folder of this run is still in its work directory,
 //                        and it did not say that it could not remove it.
+// The runner's metrics file counts as what it printed: one missing, cut short or other than
+// the clean run's (but for its times) is an outcome to report.
 // None of them may happen: each fails the sweep.
 //
 //   fault_sweep [--full] [--jobs N] [--only TITLE]
@@ -146,14 +148,16 @@ struct Tool {
   bool schedule = false;   // the runner, over a configuration written into each copy
 };
 
-// The runner's configuration and work directory in a copy: three lines in two files, each
-// a run of the cleaner over the copy's d (a preview of the old files, one of them, all of
-// the rest), so that a failure in any of the runner's steps changes what is left or said.
+// The runner's configuration, work directory and metrics folder in a copy: three lines in
+// two files, each a run of the cleaner over the copy's d (a preview of the old files, one of
+// them, all of the rest), so that a failure in any of the runner's steps changes what is
+// left or said; a metrics file that is not written is missing.
 constexpr char schedule_work[] = "work";
+constexpr char schedule_metrics[] = "metrics";
 
 void write_schedule(const std::string& root) {
   const std::string d = root + "/d";
-  for (const char* folder : {"etc", "etc/purge.d"}) {
+  for (const char* folder : {"etc", "etc/purge.d", schedule_metrics}) {
     std::filesystem::create_directory(root + "/" + folder);
     chmod((root + "/" + folder).c_str(), 0755);
   }
@@ -180,7 +184,8 @@ const std::vector<Tool> tools = {
      "__OLDWRK.DOC"},
     {"datechk2", "datechk2", DATECHK2_PATH, {"d", "*"}, "__LSTWRK.DOC"},
     {"dirkeep-purge", "dirkeep-purge", RUNNER_PATH,
-     {"--config", "etc/purge.conf", "--work-dir", schedule_work}, "", true},
+     {"--config", "etc/purge.conf", "--work-dir", schedule_work, "--metrics", "metrics/dirkeep.prom"},
+     "", true},
     {"dirkeep-purge --check", "dirkeep-purge", RUNNER_PATH, {"--check", "--config", "etc/purge.conf"},
      "", true},
 };
@@ -201,11 +206,31 @@ std::vector<std::string> ways_to_fail(const std::string& function) {
 
 struct Outcome {
   RunResult run;
-  std::set<std::string> left;   // every entry under the copy, the listing file aside
+  std::set<std::string> left;   // every entry under the copy, the listing file and metrics aside
   bool listing_left = false;
   bool run_folder_left = false;   // anything in the runner's work directory
+  std::string metrics;          // the runner's metrics folder, as metrics_seen has it
   std::string log;              // fault_inject's
 };
+
+// The runner's metrics file, its times as T (they differ from run to run), and any other
+// entry of its folder by name: a file not written, cut short or left beside it shows.
+std::string metrics_seen(const std::string& folder) {
+  std::string seen;
+  for (const std::string& name : list_dir(folder)) {
+    if (name != "dirkeep.prom") {
+      seen += "entry " + name + "\n";
+      continue;
+    }
+    std::istringstream lines(read_file(folder + "/" + name));
+    for (std::string line; std::getline(lines, line);) {
+      const bool timed = line.rfind("dirkeep_purge_line_duration_seconds{", 0) == 0 ||
+                         line.rfind("dirkeep_purge_last_run_end_time_seconds ", 0) == 0;
+      seen += (timed ? line.substr(0, line.rfind(' ')) + " T" : line) + "\n";
+    }
+  }
+  return seen.empty() ? "no metrics file" : seen;
+}
 
 std::string asan_options() {
   const char* inherited = std::getenv("ASAN_OPTIONS");
@@ -237,9 +262,10 @@ Outcome run_in_copy(const Fixture& fixture, const Tool& tool, const Fault* fault
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
     const std::string relative = std::filesystem::relative(entry.path(), root).string();
     if (relative == tool.listing) outcome.listing_left = true;
-    else outcome.left.insert(relative);
+    else if (relative.rfind(std::string(schedule_metrics) + "/", 0) != 0) outcome.left.insert(relative);
     if (relative.rfind(std::string(schedule_work) + "/", 0) == 0) outcome.run_folder_left = true;
   }
+  if (tool.schedule) outcome.metrics = without_root(metrics_seen(root + "/" + schedule_metrics), root);
   outcome.log = read_file(log);
   std::filesystem::remove_all(root);
   std::filesystem::remove(log);
@@ -379,6 +405,12 @@ std::string differences(const Outcome& clean, const Outcome& got) {
     const long line = 1 + std::count(want.begin(), want.begin() + static_cast<long>(at), '\n');
     add("stdout line " + std::to_string(line) + ": " + line_at(have, at) + " for " +
         line_at(want, at));
+  }
+  if (got.metrics != clean.metrics) {
+    const std::string& want_metrics = clean.metrics;
+    size_t at = 0;
+    while (at < want_metrics.size() && at < got.metrics.size() && want_metrics[at] == got.metrics[at]) ++at;
+    add("metrics: " + line_at(got.metrics, at) + " for " + line_at(want_metrics, at));
   }
   if (got.run.exit_status != clean.run.exit_status)
     add("status " + std::to_string(got.run.exit_status));

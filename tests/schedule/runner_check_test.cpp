@@ -88,7 +88,7 @@ TEST_F(Schedule, CheckNamesEveryProblemAndRunsNothing) {
   const RunResult ran = run();
   EXPECT_EQ(ran.exit_status, 1);
   EXPECT_FALSE(exists(a + "/OLD.LOG"));
-  EXPECT_NE(ran.err.find(missing + ": purgeold2 ended with status 1\n"), std::string::npos) << ran.err;
+  EXPECT_NE(ran.err.find(conf() + ":2: purgeold2 ended with status 1\n"), std::string::npos) << ran.err;
 }
 
 // The check's lines follow the runner's terminal rule: a name on a terminal as its locale

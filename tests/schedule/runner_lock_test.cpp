@@ -76,16 +76,20 @@ TEST_F(StandIn, TwoRunsStartedTogetherTakeTurns) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   }
 
-  auto lines_of = [](int run) {
+  auto lines_of = [this](int run) {
     std::string text;
     for (const std::string dir : {"/srv/one", "/srv/two"}) {
+      const std::string line_name = conf() + (dir == "/srv/one" ? ":1" : ":2");
       for (const std::string& arg : {std::string("purgeold2"), std::string("--verbose"), dir,
                                      std::string(dir == "/srv/one" ? "NAP" : "*.LOG"), std::string("3")})
-        text += dir + ": arg " + arg + "\n";
-      text += dir + ": env PATH=/usr/sbin:/usr/bin:/sbin:/bin\n" + dir + ": env LANG=C.UTF-8\n" +
-              dir + ": env TZ=RUN" + std::to_string(run) + "\n" + dir + ": cwd RUN\n" + dir +
-              ": stdin /dev/null\n";
-      if (dir == "/srv/one") text += dir + ": napping\n";
+        text += line_name + ": arg " + arg + "\n";
+      text += line_name + ": env PATH=/usr/sbin:/usr/bin:/sbin:/bin\n" + line_name + ": env LANG=C.UTF-8\n" +
+              line_name + ": env TZ=RUN" + std::to_string(run) + "\n" + line_name + ": cwd RUN\n" +
+              line_name + ": stdin /dev/null\n";
+      if (dir == "/srv/one") text += line_name + ": napping\n";
+      // The stand-in prints no summary of its own, and the closing line says so.
+      text += line_name + ": " + dir + (dir == "/srv/one" ? " NAP" : " *.LOG") +
+              ": 0 removed, 0 failed (no whole summary from purgeold2)\n";
     }
     return text;
   };
@@ -145,8 +149,8 @@ TEST_F(Schedule, ARunWaitsForTheLockOrNot) {
   ASSERT_TRUE(wait_for_end(pid, 10, &status));
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(read_file(err), waits(work()));
-  EXPECT_EQ(read_file(report), a + ": Deleted \"" + a + "/OLD.LOG\"\n" + a +
-                                   ": 2 requested, 2 accessed, 1 deleted\n");
+  EXPECT_EQ(read_file(report), conf() + ":1: Deleted \"" + a + "/OLD.LOG\"\n" + conf() + ":1: " + a +
+                                   " *.LOG: 2 requested, 2 accessed, 1 old (1 removed, 0 kept, 0 failed)\n");
   EXPECT_EQ(list_dir(a), std::vector<std::string>{"NEW.LOG"});
   EXPECT_EQ(mode_of(work()), "0700");
   EXPECT_EQ(list_dir(work()), std::vector<std::string>{});

@@ -4,6 +4,7 @@
 #define TESTS_SCHEDULE_SCHEDULE_FIXTURE_H
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
@@ -47,6 +48,11 @@ class Schedule : public ::testing::Test {
   std::string conf() const { return etc() + "/purge.conf"; }
   std::string drop_ins() const { return etc() + "/purge.d"; }
   std::string work() const { return root / "work"; }
+
+  // How the runner names line number of file at the start of each line it writes of it.
+  static std::string at(const std::string& file, int number) {
+    return file + ":" + std::to_string(number) + ": ";
+  }
 
   void write_conf(const std::string& path, const std::string& text) {
     write_file(path, text);

@@ -39,17 +39,18 @@ TEST_F(Schedule, RunsEveryLineInOrderWithOneLinePerEvent) {
   write_conf(drop_ins() + "/.hidden.conf", root / "none * 0\n");
 
   const RunResult result = run();
+  const std::string early = drop_ins() + "/10-early.conf", late = drop_ins() + "/20-late.conf";
   EXPECT_EQ(result.out,
-            a + ": Deleted \"" + a + "/app-2026-11-01.log\"\n" +
-            a + ": Deleted \"" + a + "/OLD1.LOG\"\n" +
-            a + ": Deleted \"" + a + "/OLD2.LOG\"\n" +
-            a + ": 4 requested, 4 accessed, 3 deleted\n" +
-            b + ": Would delete \"" + b + "/OLD.TMP\"\n" +
-            b + ": 2 requested, 2 accessed, 1 deleted (preview: none deleted)\n" +
-            d + ": Deleted \"" + d + "/Y.DAT\"\n" +
-            d + ": 1 requested, 1 accessed, 1 deleted\n" +
-            c + ": Deleted \"" + c + "/X\"\n" +
-            c + ": 1 requested, 1 accessed, 1 deleted\n");
+            at(conf(), 2) + "Deleted \"" + a + "/app-2026-11-01.log\"\n" +
+            at(conf(), 2) + "Deleted \"" + a + "/OLD1.LOG\"\n" +
+            at(conf(), 2) + "Deleted \"" + a + "/OLD2.LOG\"\n" +
+            at(conf(), 2) + a + " *.LOG: 4 requested, 4 accessed, 3 old (3 removed, 0 kept, 0 failed)\n" +
+            at(conf(), 4) + "Would delete \"" + b + "/OLD.TMP\"\n" +
+            at(conf(), 4) + "\"" + b + "\" *.TMP: 2 requested, 2 accessed, 1 old (preview: 1 to remove, 0 kept, 0 failed)\n" +
+            at(early, 1) + "Deleted \"" + d + "/Y.DAT\"\n" +
+            at(early, 1) + d + " *.DAT: 1 requested, 1 accessed, 1 old (1 removed, 0 kept, 0 failed)\n" +
+            at(late, 1) + "Deleted \"" + c + "/X\"\n" +
+            at(late, 1) + c + " *: 1 requested, 1 accessed, 1 old (1 removed, 0 kept, 0 failed)\n");
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(list_dir(a), (std::vector<std::string>{"NEW.LOG"}));
@@ -66,10 +67,10 @@ TEST_F(Schedule, DryRunPreviewsEveryLine) {
   write_conf(conf(), a + " *.LOG 30\n" + a + " NEW.* 0 preview\n");
   const RunResult result = run({"--dry-run"});
   EXPECT_EQ(result.out,
-            a + ": Would delete \"" + a + "/OLD.LOG\"\n" +
-            a + ": 2 requested, 2 accessed, 1 deleted (preview: none deleted)\n" +
-            a + ": Would delete \"" + a + "/NEW.LOG\"\n" +
-            a + ": 1 requested, 1 accessed, 1 deleted (preview: none deleted)\n");
+            at(conf(), 1) + "Would delete \"" + a + "/OLD.LOG\"\n" +
+            at(conf(), 1) + a + " *.LOG: 2 requested, 2 accessed, 1 old (preview: 1 to remove, 0 kept, 0 failed)\n" +
+            at(conf(), 2) + "Would delete \"" + a + "/NEW.LOG\"\n" +
+            at(conf(), 2) + a + " NEW.*: 1 requested, 1 accessed, 1 old (preview: 1 to remove, 0 kept, 0 failed)\n");
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(list_dir(a), (std::vector<std::string>{"NEW.LOG", "OLD.LOG"}));
@@ -98,19 +99,19 @@ TEST_F(Schedule, AFailingLineDoesNotStopTheOthers) {
   write_conf(conf(), a + " *.LOG 1\n" + missing + " *.LOG 1\n" + c + " *.LOG 1\n");
   const RunResult result = run();
   EXPECT_EQ(result.out,
-            a + ": Deleted \"" + a + "/OLD.LOG\"\n" +
-            a + ": 1 requested, 1 accessed, 1 deleted\n" +
-            missing + ": Error executing \"DIR /b " + missing + "\\*.LOG > __OLDWRK.DOC\"\n" +
-            missing + ": or opening __OLDWRK.DOC.\n" +
-            missing + ": 0 requested, 0 accessed, 0 deleted\n" +
-            c + ": Deleted \"" + c + "/OLD.LOG\"\n" +
-            c + ": 1 requested, 1 accessed, 1 deleted\n");
+            at(conf(), 1) + "Deleted \"" + a + "/OLD.LOG\"\n" +
+            at(conf(), 1) + a + " *.LOG: 1 requested, 1 accessed, 1 old (1 removed, 0 kept, 0 failed)\n" +
+            at(conf(), 2) + "Error executing \"DIR /b " + missing + "\\*.LOG > __OLDWRK.DOC\"\n" +
+            at(conf(), 2) + "or opening __OLDWRK.DOC.\n" +
+            at(conf(), 2) + missing + " *.LOG: 0 requested, 0 accessed, 0 old (0 removed, 0 kept, 0 failed)\n" +
+            at(conf(), 3) + "Deleted \"" + c + "/OLD.LOG\"\n" +
+            at(conf(), 3) + c + " *.LOG: 1 requested, 1 accessed, 1 old (1 removed, 0 kept, 0 failed)\n");
   const std::string own_cmd = std::filesystem::path(PURGEOLD2_PATH).parent_path().string() +
                               "/../libexec/dirkeep/cmd";
   EXPECT_EQ(result.err,
-            missing + ": cmd: cannot read directory " + missing + ": No such file or directory\n" +
-            missing + ": purgeold2: " + own_cmd + " ended with status 1\n" +
-            missing + ": purgeold2 ended with status 1\n");
+            at(conf(), 2) + "cmd: cannot read directory " + missing + ": No such file or directory\n" +
+            at(conf(), 2) + "purgeold2: " + own_cmd + " ended with status 1\n" +
+            at(conf(), 2) + "purgeold2 ended with status 1\n");
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(list_dir(a), std::vector<std::string>{});
   EXPECT_EQ(list_dir(c), std::vector<std::string>{});
@@ -220,12 +221,12 @@ TEST_F(Schedule, ANoatimeDirectoryRunsOnlyWhenItsLineSaysSo) {
   options.unset_env = {"DIRKEEP_PREVIEW"};
   PtyRun terminal(runner, {"--config", conf(), "--work-dir", work()}, options, report);
   EXPECT_EQ(terminal.finish(), 0);
-  EXPECT_EQ(terminal.screen(), crlf(n + ": purgeold2: " + n + unrecorded + "\n"));
+  EXPECT_EQ(terminal.screen(), crlf(at(conf(), 2) + "purgeold2: " + n + unrecorded + "\n"));
   EXPECT_EQ(read_file(report),
-            r + ": Deleted \"" + r + "/OLD.LOG\"\n" +
-            r + ": 1 requested, 1 accessed, 1 deleted\n" +
-            n + ": Deleted \"" + n + "/OLD.LOG\"\n" +
-            n + ": 2 requested, 2 accessed, 1 deleted\n");
+            at(conf(), 1) + "Deleted \"" + r + "/OLD.LOG\"\n" +
+            at(conf(), 1) + r + " *.LOG: 1 requested, 1 accessed, 1 old (1 removed, 0 kept, 0 failed)\n" +
+            at(conf(), 2) + "Deleted \"" + n + "/OLD.LOG\"\n" +
+            at(conf(), 2) + n + " *.LOG: 2 requested, 2 accessed, 1 old (1 removed, 0 kept, 0 failed)\n");
   EXPECT_EQ(list_dir(n), std::vector<std::string>{"NEW.LOG"});
   EXPECT_EQ(list_dir(r), std::vector<std::string>{});
 }
@@ -427,7 +428,7 @@ TEST_F(Schedule, AclOnTheWayOfALineLetsNoUserSwapRootsDirectories) {
   const RunResult result = run();
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(list_dir(cache), (std::vector<std::string>{"OLD1.TMP", "OLD2.TMP"}));
-  EXPECT_NE(result.err.find(cache + ": cmd: cannot read directory " + cache + ": " + srv + " (ACL u:" +
+  EXPECT_NE(result.err.find(at(conf(), 1) + "cmd: cannot read directory " + cache + ": " + srv + " (ACL u:" +
                             std::to_string(user.uid()) + ":rwx) on its path can be rewritten by others"),
             std::string::npos)
       << result.err;
@@ -503,10 +504,10 @@ TEST_F(Schedule, NamesFromDiskAreShownAsOneLineOfText) {
     std::string text;
     for (const std::string& name : std::vector<std::string>{"A?.LOG", "B?.LOG", "C?.LOG", "D?.LOG", "E\xC3\xA9.LOG",
                                    "F" + std::string(u00db) + ".LOG"})
-      text += e + ": " + verb + " \"" + e + "/" + name + "\"\n";
-    return text + e + ": 6 requested, 6 accessed, 6 deleted" + closing + "\n";
+      text += at(conf(), 1) + verb + " \"" + e + "/" + name + "\"\n";
+    return text + at(conf(), 1) + e + " *.LOG: 6 requested, 6 accessed, 6 old (" + closing + ")\n";
   };
-  const std::string preview = " (preview: none deleted)";
+  const std::string preview = "preview: 6 to remove, 0 kept, 0 failed";
   const std::vector<std::string> args = {"--config", conf(), "--work-dir", work(), "--dry-run"};
   struct Case {
     const char* locale;
@@ -531,7 +532,7 @@ TEST_F(Schedule, NamesFromDiskAreShownAsOneLineOfText) {
   RunOptions options;
   options.set_env = {"LC_ALL=C"};
   const RunResult result = run({}, options);
-  EXPECT_EQ(result.out, expected("Deleted", "", "\xC3\x9B"));
+  EXPECT_EQ(result.out, expected("Deleted", "6 removed, 0 kept, 0 failed", "\xC3\x9B"));
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(list_dir(e), std::vector<std::string>{});
 }
@@ -572,10 +573,11 @@ TEST_F(Schedule, EachFailedCallIsToldWithItsOwnReason) {
   write_conf(conf(), a + " *.LOG 1\n");
   write_conf(drop_ins() + "/10-b.conf", a + " *.TMP 1\n");
   const std::string conf_size = std::to_string(a.size() + 9);
-  const std::string report = a + ": Deleted \"" + a + "/OLD.LOG\"\n" +
-                             a + ": 2 requested, 2 accessed, 1 deleted\n" +
-                             a + ": Deleted \"" + a + "/OLD.TMP\"\n" +
-                             a + ": 1 requested, 1 accessed, 1 deleted\n";
+  const std::string drop_in = drop_ins() + "/10-b.conf";
+  const std::string report = at(conf(), 1) + "Deleted \"" + a + "/OLD.LOG\"\n" +
+                             at(conf(), 1) + a + " *.LOG: 2 requested, 2 accessed, 1 old (1 removed, 0 kept, 0 failed)\n" +
+                             at(drop_in, 1) + "Deleted \"" + a + "/OLD.TMP\"\n" +
+                             at(drop_in, 1) + a + " *.TMP: 1 requested, 1 accessed, 1 old (1 removed, 0 kept, 0 failed)\n";
   const std::string nothing_cleaned = "dirkeep-purge: nothing was cleaned\n";
   struct Case {
     const char* call;
@@ -590,9 +592,9 @@ TEST_F(Schedule, EachFailedCallIsToldWithItsOwnReason) {
        nothing_cleaned, false},
       {"read", "1", "zero", "dirkeep-purge: " + conf() + ": cannot read it: it ended after 0 of its " +
        conf_size + " bytes\n" + nothing_cleaned, false},
-      {"ppoll", "1", "", a + ": cannot read purgeold2's output: ppoll: Cannot allocate memory\n", true},
-      {"read", "5", "", a + ": cannot read purgeold2's output: read: Input/output error\n", true},
-      {"waitpid", "1", "", a + ": purgeold2 could not be waited for: No child processes\n", true},
+      {"ppoll", "1", "", at(conf(), 1) + "cannot read purgeold2's output: ppoll: Cannot allocate memory\n", true},
+      {"read", "5", "", at(conf(), 1) + "cannot read purgeold2's output: read: Input/output error\n", true},
+      {"waitpid", "1", "", at(conf(), 1) + "purgeold2 could not be waited for: No child processes\n", true},
       {"fchdir", "1", "", "dirkeep-purge: work directory " + work() + "/run.", false, true},
       {"mkdirat", "1", "", "dirkeep-purge: work directory " + work() + "/run.", false, true},
       {"write", "1", "zero", "dirkeep-purge: cannot write its report: a write took nothing\n", true},
@@ -638,14 +640,16 @@ TEST_F(StandIn, TheCleanerBesideItStartsWithoutAShell) {
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exit_status, 0);
 
-  auto started = [&](const std::string& dir, const std::vector<std::string>& args) {
+  auto started = [&](const std::string& name, const std::vector<std::string>& args) {
     std::string text;
-    for (const auto& arg : args) text += dir + ": arg " + arg + "\n";
+    for (const auto& arg : args) text += name + "arg " + arg + "\n";
     for (const char* env : {"PATH=/usr/sbin:/usr/bin:/sbin:/bin", "LANG=C.UTF-8",
                             "TZ=Europe/Berlin", "DIRKEEP_PREVIEW=1"})
-      text += dir + ": env " + env + "\n";
+      text += name + "env " + env + "\n";
     return text;
   };
+  // The stand-in gives no summary: the closing line says so, with what the runner saw.
+  const std::string no_summary = ": 0 removed, 0 failed (no whole summary from purgeold2)\n";
   // Each run's current directory is a folder of its own in the work directory.
   const std::string cwd_line = ": cwd " + work() + "/run.";
   std::string out = result.out;
@@ -656,11 +660,13 @@ TEST_F(StandIn, TheCleanerBesideItStartsWithoutAShell) {
     cwd_of_run.push_back(out.substr(at + 6, line_end - at - 6));
     out.replace(line_start, line_end - line_start, "CWD");
   }
-  EXPECT_EQ(out, started("/srv/one", {"purgeold2", "--verbose", "/srv/one", "*.LOG", "3"}) +
-                     "CWD\n/srv/one: stdin /dev/null\n" +
-                     started(shell_text, {"purgeold2", "--dry-run", "--verbose", shell_text,
-                                          "?.*", "10"}) +
-                     "CWD\n" + shell_text + ": stdin /dev/null\n");
+  EXPECT_EQ(out, started(at(conf(), 1), {"purgeold2", "--verbose", "/srv/one", "*.LOG", "3"}) +
+                     "CWD\n" + at(conf(), 1) + "stdin /dev/null\n" +
+                     at(conf(), 1) + "/srv/one *.LOG" + no_summary +
+                     started(at(conf(), 2), {"purgeold2", "--dry-run", "--verbose", shell_text,
+                                             "?.*", "10"}) +
+                     "CWD\n" + at(conf(), 2) + "stdin /dev/null\n" +
+                     at(conf(), 2) + "\"" + shell_text + "\" ?.*" + no_summary);
   ASSERT_EQ(cwd_of_run.size(), 2u);
   EXPECT_EQ(list_dir(work()), std::vector<std::string>{});
   EXPECT_FALSE(exists(work() + "/PWNED"));
@@ -675,8 +681,8 @@ TEST_F(StandIn, NoCleanerBesideItIsAFailureOfEachLine) {
   const RunResult result =
       run_program(copied_runner(), {"--config", conf(), "--work-dir", work()}, options);
   const std::string beside = root / "sbin/../bin/purgeold2";
-  EXPECT_EQ(result.err, "/srv/one: cannot run " + beside + ": No such file or directory\n"
-                        "/srv/two: cannot run " + beside + ": No such file or directory\n");
+  EXPECT_EQ(result.err, at(conf(), 1) + "cannot run " + beside + ": No such file or directory\n" +
+                        at(conf(), 2) + "cannot run " + beside + ": No such file or directory\n");
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(list_dir(work()), std::vector<std::string>{});
@@ -694,12 +700,12 @@ TEST_F(StandIn, ASignalEndsTheRunningCleanerAndTheRest) {
   close(report_fd);
   for (int wait = 0; wait < 1000 && read_file(report).find("sleeping") == std::string::npos; ++wait)
     usleep(10 * 1000);
-  ASSERT_NE(read_file(report).find("/srv/one: sleeping\n"), std::string::npos);
+  ASSERT_NE(read_file(report).find(at(conf(), 1) + "sleeping\n"), std::string::npos);
   kill(pid, SIGTERM);
   int status = 0;
   ASSERT_TRUE(wait_for_end(pid, 10, &status));
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
-  EXPECT_EQ(read_file(report).find("/srv/two"), std::string::npos);
+  EXPECT_EQ(read_file(report).find(at(conf(), 2)), std::string::npos);
   EXPECT_EQ(list_dir(work()), std::vector<std::string>{});
 }
 
@@ -708,7 +714,9 @@ TEST(Options, HelpVersionAndUsageErrors) {
   EXPECT_EQ(result.out, "dirkeep-purge (dirkeep) " DIRKEEP_VERSION "\n");
   EXPECT_EQ(result.exit_status, 0);
   result = run_program(runner, {"--help"});
-  EXPECT_EQ(result.out.rfind("Usage: dirkeep-purge [--dry-run] [--no-wait] [--config FILE] [--work-dir DIR]\n"
+  EXPECT_EQ(result.out.rfind("Usage: dirkeep-purge [--dry-run] [--no-wait] [--quiet] [--journal-priorities]\n"
+                             "                     [--config FILE] [--work-dir DIR]\n"
+                             "                     [--metrics FILE | --metrics-if-folder FILE]\n"
                              "       dirkeep-purge --check [--config FILE]\n", 0), 0u);
   EXPECT_NE(result.out.find("Manual pages: man dirkeep-purge, man dirkeep-purge.conf\n"), std::string::npos);
   EXPECT_EQ(result.exit_status, 0);
@@ -720,6 +728,11 @@ TEST(Options, HelpVersionAndUsageErrors) {
       {{"--config"}, "--config needs a value"},
       {{"--config", ""}, "--config needs a value"},
       {{"--work-dir", "/a", "--work-dir", "/b"}, "--work-dir given twice"},
+      {{"--quiet", "--quiet"}, "--quiet given twice"},
+      {{"--journal-priorities", "--journal-priorities"}, "--journal-priorities given twice"},
+      {{"--metrics"}, "--metrics needs a value"},
+      {{"--metrics-if-folder", ""}, "--metrics-if-folder needs a value"},
+      {{"--metrics", "/a.prom", "--metrics-if-folder", "/b.prom"}, "--metrics or --metrics-if-folder given twice"},
       {{"--help", "--dry-run"}, "unknown argument \"--help\""},
   };
   for (const auto& [args, why] : cases) {

@@ -69,7 +69,7 @@ TEST(StopRelay, CleanersLastDeletedLinesReachTheReport) {
   ASSERT_TRUE(wait_for_end(pid, 20, &status));
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
 
-  const std::string lead = tree + ": Deleted \"" + tree + "/";
+  const std::string lead = conf + ":1: Deleted \"" + tree + "/";
   const std::string text = read_file(report);
   std::set<std::string> printed;
   size_t lines = 0;

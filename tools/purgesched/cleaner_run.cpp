@@ -8,6 +8,7 @@
 #include <string.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <vector>
@@ -24,12 +25,59 @@ constexpr char summary_heading[] = "SUMMATION:";
 const char* const count_words[] = {" documents requested", " documents accessed",
                                    " documents deleted"};
 constexpr int count_kinds = 3;
+// A count of the summary has at most this many digits (the cleaner's are 32-bit).
+constexpr size_t count_digits_max = 18;
 
-// What the cleaner prints, one line per event: the beeps go, blank lines go, the summary
-// becomes one closing line with the three counts.
+// The cleaner's lines that tell what became of a file: on its standard output once it is
+// gone (--verbose), or would go (a preview); on its standard error when a removal failed.
+constexpr char removed_start[] = "Deleted \"";
+constexpr char to_remove_start[] = "Would delete \"";
+constexpr char failed_start[] = "purgeold2: cannot delete \"";
+// Its warning for a directory on a noatime mount, "purgeold2: DIRECTORY" and this: a line
+// that says noatime-ok gets it on every run, and it is no failure.
+constexpr char cleaner_start[] = "purgeold2: ";
+constexpr char unrecorded_access_end[] =
+    " is on a file system mounted noatime: last access is not recorded there, so files in use"
+    " look old";
+
+bool starts_with(const std::string& text, const char* start) { return text.rfind(start, 0) == 0; }
+
+bool ends_with(const std::string& text, const char* end) {
+  const size_t length = strlen(end);
+  return text.size() >= length && text.compare(text.size() - length, length, end) == 0;
+}
+
+// A field as a configuration line writes it: in double quotes when it holds a blank.
+std::string as_field(const std::string& field) {
+  return field.find_first_of(" \t") == std::string::npos ? field : "\"" + field + "\"";
+}
+
+// The digits of a count, at most count_digits_max of them.
+long count_of(const std::string& digits) {
+  long count = 0;
+  for (char c : digits) count = count * 10 + (c - '0');
+  return count;
+}
+
+std::string count_text(long count, const char* word) { return std::to_string(count) + " " + word; }
+
+// "4 requested, 4 accessed, 3 old (1 removed, 1 kept, 1 failed)": the cleaner's counts, then
+// what became of the old files. A preview removes none: "(preview: 2 to remove, 1 kept, 0 failed)".
+std::string closing_counts(const LineReport& report) {
+  const std::string gone = report.preview ? "preview: " + count_text(report.to_remove, "to remove")
+                                          : count_text(report.removed, "removed");
+  return count_text(report.requested, "requested") + ", " + count_text(report.accessed, "accessed") +
+         ", " + count_text(report.old, "old") + " (" + gone + ", " + count_text(report.kept(), "kept") +
+         ", " + count_text(report.failed, "failed") + ")";
+}
+
+// What the cleaner prints, one line per event, each named by its configuration line: the
+// beeps go, blank lines go, the summary becomes one closing line with the counts. Each line
+// of its standard error is a failure, but the note on a noatime mount.
 class CleanerOutput {
  public:
-  explicit CleanerOutput(const std::string& directory) : prefix_(directory + ": ") {}
+  explicit CleanerOutput(LineReport* report)
+      : report_(report), prefix_(line_name(report->line) + ": ") {}
 
   void take_line(int fd, std::string text) {
     std::string line;
@@ -37,7 +85,9 @@ class CleanerOutput {
       if (c != '\a') line += c;
     if (line.find_first_not_of(" \t") == std::string::npos) return;
     if (fd == 2) {
-      write_line(2, prefix_ + line);
+      if (starts_with(line, failed_start)) ++report_->failed;
+      const bool note = starts_with(line, cleaner_start) && ends_with(line, unrecorded_access_end);
+      write_line(2, prefix_ + line, note ? Priority::notice : Priority::warning);
       return;
     }
     if (line == summary_heading) {
@@ -45,25 +95,34 @@ class CleanerOutput {
       return;
     }
     if (line == preview_line) {
-      preview_ = true;
+      report_->preview = true;
       return;
     }
     if (in_summary_ && take_count(line)) return;
+    if (starts_with(line, removed_start)) ++report_->removed;
+    if (starts_with(line, to_remove_start)) ++report_->to_remove;
     write_line(1, prefix_ + line);
   }
 
-  // The closing line, or what came of the summary as it came when it is not whole.
+  // The closing line: the directory and pattern, then the counts. A summary that is not
+  // whole is written as it came, and then what the runner saw.
   void finish() {
-    bool whole = true;
-    for (const auto& count : counts_) whole = whole && !count.empty();
-    if (whole) {
-      write_line(1, prefix_ + counts_[0] + " requested, " + counts_[1] + " accessed, " +
-                        counts_[2] + " deleted" + (preview_ ? " (preview: none deleted)" : ""));
+    const LineReport& r = *report_;
+    const std::string subject = prefix_ + as_field(r.line.directory) + " " + as_field(r.line.pattern) + ": ";
+    report_->counted = true;
+    for (const auto& count : counts_) report_->counted = report_->counted && !count.empty();
+    if (r.counted) {
+      report_->requested = count_of(counts_[0]);
+      report_->accessed = count_of(counts_[1]);
+      report_->old = count_of(counts_[2]);
+      write_line(1, subject + closing_counts(r));
       return;
     }
     for (int kind = 0; kind < count_kinds; ++kind)
       if (!counts_[kind].empty()) write_line(1, prefix_ + counts_[kind] + count_words[kind]);
-    if (preview_) write_line(1, prefix_ + preview_line);
+    if (r.preview) write_line(1, prefix_ + preview_line);
+    const std::string gone = r.preview ? count_text(r.to_remove, "to remove") : count_text(r.removed, "removed");
+    write_line(1, subject + gone + ", " + count_text(r.failed, "failed") + " (no whole summary from purgeold2)");
   }
 
  private:
@@ -71,7 +130,9 @@ class CleanerOutput {
   bool take_count(const std::string& line) {
     const size_t digits = line.find_first_not_of(' ');
     const size_t after = line.find_first_not_of("0123456789", digits);
-    if (digits == std::string::npos || after == digits || after == std::string::npos) return false;
+    if (digits == std::string::npos || after == digits || after == std::string::npos ||
+        after - digits > count_digits_max)
+      return false;
     for (int kind = 0; kind < count_kinds; ++kind) {
       if (line.compare(after, std::string::npos, count_words[kind]) == 0 && counts_[kind].empty()) {
         counts_[kind] = line.substr(digits, after - digits);
@@ -81,9 +142,9 @@ class CleanerOutput {
     return false;
   }
 
+  LineReport* report_;
   std::string prefix_;
   bool in_summary_ = false;
-  bool preview_ = false;
   std::string counts_[count_kinds];
 };
 
@@ -229,14 +290,53 @@ int wait_for(pid_t child) {
   return status;
 }
 
-}  // namespace
+// A clock for a line's duration: a failed read of it is kept, for the metrics to tell.
+class Stopwatch {
+ public:
+  Stopwatch() {
+    if (clock_gettime(CLOCK_MONOTONIC, &start_) != 0) error_ = errno;
+  }
 
-bool run_cleaner(const std::string& cleaner, const PurgeLine& line, bool dry_run) {
-  const std::string prefix = line.directory + ": ";
-  std::vector<std::string> arguments = {"purgeold2"};
-  if (dry_run || line.preview) arguments.emplace_back("--dry-run");
-  arguments.insert(arguments.end(), {"--verbose", line.directory, line.pattern, line.maxdays});
+  void stop(LineReport* report) const {
+    timespec end;
+    if (error_ == 0 && clock_gettime(CLOCK_MONOTONIC, &end) == 0) {
+      report->duration_seconds = static_cast<double>(end.tv_sec - start_.tv_sec) +
+                                 static_cast<double>(end.tv_nsec - start_.tv_nsec) / 1e9;
+      return;
+    }
+    report->clock_error = error_ != 0 ? error_ : errno;
+  }
 
+ private:
+  timespec start_{};
+  int error_ = 0;
+};
+
+// The run of the cleaner once it has been started: its report read and relayed, the
+// closing line written, its end waited for. True when it ended with status 0 and its
+// report was read whole; the runner's reasons otherwise go to standard error.
+bool relay_run(pid_t child, int out_fd, int err_fd, LineReport* report) {
+  const std::string prefix = line_name(report->line) + ": ";
+  CleanerOutput output(report);
+  const std::string relay_failure = Relay(out_fd, err_fd, &output).run(child);
+  // Closed before the wait: a cleaner whose report is read no more fails its writes and ends.
+  close(out_fd);
+  close(err_fd);
+  const int status = wait_for(child);
+  const int wait_error = errno;
+  output.finish();
+  if (!relay_failure.empty()) write_line(2, prefix + relay_failure);
+  if (status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) return relay_failure.empty();
+  if (status < 0) write_line(2, prefix + "purgeold2 could not be waited for: " + strerror(wait_error));
+  else if (WIFSIGNALED(status))
+    write_line(2, prefix + "purgeold2 was ended by signal " + std::to_string(WTERMSIG(status)));
+  else write_line(2, prefix + "purgeold2 ended with status " + std::to_string(WEXITSTATUS(status)));
+  return false;
+}
+
+// Starts the cleaner and relays its run; true as relay_run.
+bool run_once(const std::string& cleaner, const std::vector<std::string>& arguments, LineReport* report) {
+  const std::string prefix = line_name(report->line) + ": ";
   int out_pipe[2], err_pipe[2];
   if (pipe2(out_pipe, O_CLOEXEC) != 0) {
     write_line(2, prefix + "cannot run " + cleaner + ": " + strerror(errno));
@@ -258,19 +358,23 @@ bool run_cleaner(const std::string& cleaner, const PurgeLine& line, bool dry_run
     write_line(2, prefix + "cannot run " + cleaner + ": " + strerror(spawn_error));
     return false;
   }
-  CleanerOutput output(line.directory);
-  const std::string relay_failure = Relay(out_pipe[0], err_pipe[0], &output).run(child);
-  // Closed before the wait: a cleaner whose report is read no more fails its writes and ends.
-  close(out_pipe[0]);
-  close(err_pipe[0]);
-  const int status = wait_for(child);
-  const int wait_error = errno;
-  output.finish();
-  if (!relay_failure.empty()) write_line(2, prefix + relay_failure);
-  if (status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) return relay_failure.empty();
-  if (status < 0) write_line(2, prefix + "purgeold2 could not be waited for: " + strerror(wait_error));
-  else if (WIFSIGNALED(status))
-    write_line(2, prefix + "purgeold2 was ended by signal " + std::to_string(WTERMSIG(status)));
-  else write_line(2, prefix + "purgeold2 ended with status " + std::to_string(WEXITSTATUS(status)));
-  return false;
+  return relay_run(child, out_pipe[0], err_pipe[0], report);
+}
+
+}  // namespace
+
+std::string line_name(const PurgeLine& line) {
+  return line.file + ":" + std::to_string(line.line_number);
+}
+
+LineReport run_cleaner(const std::string& cleaner, const PurgeLine& line, bool dry_run) {
+  std::vector<std::string> arguments = {"purgeold2"};
+  if (dry_run || line.preview) arguments.emplace_back("--dry-run");
+  arguments.insert(arguments.end(), {"--verbose", line.directory, line.pattern, line.maxdays});
+  LineReport report;
+  report.line = line;
+  const Stopwatch stopwatch;
+  report.succeeded = run_once(cleaner, arguments, &report);
+  stopwatch.stop(&report);
+  return report;
 }

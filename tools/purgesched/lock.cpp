@@ -54,7 +54,7 @@ bool lock_work_dir(int fd, const std::string& path, bool wait, bool* told) {
     write_line(2, other_run(path) + " (--no-wait: nothing was cleaned)");
     return false;
   }
-  if (!*told) write_line(2, other_run(path) + "; waiting for it to end");
+  if (!*told) write_line(2, other_run(path) + "; waiting for it to end", Priority::notice);
   *told = true;
   return wait_for_lock(fd, path);
 }

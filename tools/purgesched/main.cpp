@@ -1,6 +1,7 @@
 // dirkeep-purge: runs the cleaner for each line of the schedule's configuration, from a
 // working directory of its own, and reports one line per event.
-//   dirkeep-purge [--dry-run] [--no-wait] [--config FILE] [--work-dir DIR]
+//   dirkeep-purge [--dry-run] [--no-wait] [--quiet] [--journal-priorities] [--config FILE]
+//                 [--work-dir DIR] [--metrics FILE | --metrics-if-folder FILE]
 //   dirkeep-purge --check [--config FILE]
 //   dirkeep-purge --help | --version
 #include <errno.h>
@@ -14,6 +15,7 @@
 #include "check.h"
 #include "cleaner_run.h"
 #include "configuration.h"
+#include "metrics.h"
 #include "shown.h"
 #include "work_dir.h"
 
@@ -22,6 +24,8 @@ namespace {
 constexpr int status_done = 0;
 constexpr int status_failed = 1;
 constexpr int status_usage = 8;
+// A run that a signal ended has, as a shell reports it, this and the signal's number.
+constexpr int status_signal_base = 128;
 
 constexpr char default_config[] = DEFAULT_CONFIG;
 constexpr char default_work_dir[] = "/run/dirkeep-purge";
@@ -30,15 +34,18 @@ constexpr char default_work_dir[] = "/run/dirkeep-purge";
 constexpr char cleaner_from_here[] = CLEANER_FROM_SBIN;
 
 const char help_text[] =
-    "Usage: dirkeep-purge [--dry-run] [--no-wait] [--config FILE] [--work-dir DIR]\n"
+    "Usage: dirkeep-purge [--dry-run] [--no-wait] [--quiet] [--journal-priorities]\n"
+    "                     [--config FILE] [--work-dir DIR]\n"
+    "                     [--metrics FILE | --metrics-if-folder FILE]\n"
     "       dirkeep-purge --check [--config FILE]\n"
     "       dirkeep-purge --help | --version\n"
     "\n"
     "Runs purgeold2 --verbose for each line DIRECTORY PATTERN MAXDAYS [preview]\n"
     "[noatime-ok] of the configuration, " DEFAULT_CONFIG " and the\n"
     "drop-ins beside it (*.conf in the folder of the same name ending in .d), after\n"
-    "checking every line and who may write the files. Each line of output names its\n"
-    "directory. One run at a time: a second one waits for the first to end.\n"
+    "checking every line and who may write the files. Each line of output begins\n"
+    "with the configuration line it is about, FILE:LINE. One run at a time: a second\n"
+    "one waits for the first to end.\n"
     "\n"
     "Options:\n"
     "  --dry-run        runs every line as a preview: names what would be deleted,\n"
@@ -46,9 +53,18 @@ const char help_text[] =
     "  --check          runs nothing: checks every file and line, and that each\n"
     "                   line's directory exists\n"
     "  --no-wait        ends at once, with status 1, when another run is going\n"
+    "  --quiet          prints the failures only (the cron job's mail comes only then)\n"
+    "  --journal-priorities\n"
+    "                   begins each line with its priority for the journal, <3> to\n"
+    "                   <6> (the service's way: journalctl -p warning lists failures)\n"
     "  --config FILE    reads FILE and its drop-ins instead\n"
     "  --work-dir DIR   runs the cleaner in DIR (default /run/dirkeep-purge), for tests\n"
     "                   and for users without a folder of their own under /run\n"
+    "  --metrics FILE   writes the counts of each line, the run's end and its status\n"
+    "                   to FILE in Prometheus's text format, replacing it whole\n"
+    "  --metrics-if-folder FILE\n"
+    "                   the same when FILE's folder exists (the service's way, for\n"
+    "                   node_exporter's folder)\n"
     "  --help           alone: prints this help\n"
     "  --version        alone: prints the version\n"
     "\n"
@@ -56,7 +72,8 @@ const char help_text[] =
     "  0  every line's run ended with status 0 (also when no line is configured)\n"
     "  1  the configuration was refused or holds an invalid line (nothing ran), the\n"
     "     working directory could not be used, another run was going (--no-wait),\n"
-    "     or a line's run failed; with --check, a problem was found\n"
+    "     a line's run failed, or the metrics could not be written; with --check, a\n"
+    "     problem was found\n"
     "  8  a usage error\n"
     "\n"
     "Manual pages: man dirkeep-purge, man dirkeep-purge.conf\n";
@@ -65,8 +82,12 @@ struct Options {
   bool dry_run = false;
   bool check = false;
   bool no_wait = false;
+  bool quiet = false;
+  bool priorities = false;
   std::string config = default_config;
   std::string work_dir = default_work_dir;
+  std::string metrics;              // empty: none
+  bool metrics_folder_required = true;
 };
 
 bool usage_error(const std::string& why) {
@@ -74,34 +95,48 @@ bool usage_error(const std::string& why) {
   return false;
 }
 
+// The switch that option names, or null.
+bool* switch_of(const std::string& option, Options* options) {
+  if (option == "--dry-run") return &options->dry_run;
+  if (option == "--quiet") return &options->quiet;
+  if (option == "--journal-priorities") return &options->priorities;
+  if (option == "--check") return &options->check;
+  if (option == "--no-wait") return &options->no_wait;
+  return nullptr;
+}
+
 bool take_options(int argc, char** argv, Options* options) {
   bool config_seen = false, work_dir_seen = false;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
-    if (option == "--dry-run" && !options->dry_run) {
-      options->dry_run = true;
-    } else if (option == "--check" && !options->check) {
-      options->check = true;
-    } else if (option == "--no-wait" && !options->no_wait) {
-      options->no_wait = true;
-    } else if ((option == "--config" && !config_seen) || (option == "--work-dir" && !work_dir_seen)) {
+    bool* flag = switch_of(option, options);
+    const bool metrics_option = option == "--metrics" || option == "--metrics-if-folder";
+    if (flag != nullptr && !*flag) {
+      *flag = true;
+    } else if ((option == "--config" && !config_seen) || (option == "--work-dir" && !work_dir_seen) ||
+               (metrics_option && options->metrics.empty())) {
       if (i + 1 == argc || argv[i + 1][0] == '\0') return usage_error(option + " needs a value");
       if (option == "--config") {
         options->config = argv[++i];
         config_seen = true;
-      } else {
+      } else if (option == "--work-dir") {
         options->work_dir = argv[++i];
         work_dir_seen = true;
+      } else {
+        options->metrics = argv[++i];
+        options->metrics_folder_required = option == "--metrics";
       }
-    } else if (option == "--dry-run" || option == "--check" || option == "--no-wait" ||
-               option == "--config" || option == "--work-dir") {
+    } else if (metrics_option) {
+      return usage_error("--metrics or --metrics-if-folder given twice");
+    } else if (flag != nullptr || option == "--config" || option == "--work-dir") {
       return usage_error(option + " given twice");
     } else {
       return usage_error("unknown argument \"" + option + "\"");
     }
   }
   // A check runs nothing: no preview, no working directory, no lock to wait for.
-  if (options->check && (options->dry_run || options->no_wait || work_dir_seen))
+  if (options->check && (options->dry_run || options->no_wait || options->quiet ||
+                         options->priorities || work_dir_seen || !options->metrics.empty()))
     return usage_error("--check takes no option but --config");
   return true;
 }
@@ -137,19 +172,19 @@ void end_by_signal() {
   raise(ending_signal);
 }
 
-int run_lines(const std::vector<PurgeLine>& lines, const Options& options, const std::string& cleaner) {
+int run_lines(const std::vector<PurgeLine>& lines, const Options& options, const std::string& cleaner,
+              std::vector<LineReport>* reports) {
   if (!enter_work_dir(options.work_dir, !options.no_wait)) {
     leave_work_dir();
-    if (ending_signal != 0) end_by_signal();
     return status_failed;
   }
   bool all_done = true;
   for (const auto& line : lines) {
     if (ending_signal != 0) break;
-    all_done = run_cleaner(cleaner, line, options.dry_run) && all_done;
+    reports->push_back(run_cleaner(cleaner, line, options.dry_run));
+    all_done = reports->back().succeeded && all_done;
   }
   all_done = leave_work_dir() && all_done;
-  if (ending_signal != 0) end_by_signal();
   return all_done ? status_done : status_failed;
 }
 
@@ -168,6 +203,18 @@ int status_told(int status) {
   return status_failed;
 }
 
+// The run's end after status: its metrics, when asked for, with the status that the run
+// ends with (a metrics file that cannot be written makes it 1); then a signal that asked
+// the runner to end ends it.
+int ended(int status, MetricsFile* metrics, const std::vector<LineReport>& reports) {
+  const int reported = ending_signal != 0 ? status_signal_base + ending_signal
+                       : output_failed()  ? status_failed
+                                          : status;
+  if (!write_metrics(metrics, reports, reported)) status = status_failed;
+  if (ending_signal != 0) end_by_signal();
+  return status_told(status);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -181,19 +228,24 @@ int main(int argc, char** argv) {
   }
   Options options;
   if (!take_options(argc, argv, &options)) return status_usage;
+  set_line_mode(options.priorities, options.quiet);
   catch_ending_signals();
   if (options.check) return status_told(report_check(options.config) ? status_done : status_failed);
+  MetricsFile metrics;
+  if (!options.metrics.empty())
+    metrics = take_metrics_folder(options.metrics, options.metrics_folder_required);
+  std::vector<LineReport> reports;
 
   std::vector<PurgeLine> lines;
   if (!read_configuration(options.config, &lines)) {
     write_line(2, "dirkeep-purge: nothing was cleaned");
-    return status_failed;
+    return ended(status_failed, &metrics, reports);
   }
   if (lines.empty()) {
     say_nothing_configured(options.config);
-    return status_told(status_done);
+    return ended(status_done, &metrics, reports);
   }
   std::string cleaner;
-  if (!find_cleaner(&cleaner)) return status_failed;
-  return status_told(run_lines(lines, options, cleaner));
+  if (!find_cleaner(&cleaner)) return ended(status_failed, &metrics, reports);
+  return ended(run_lines(lines, options, cleaner, &reports), &metrics, reports);
 }

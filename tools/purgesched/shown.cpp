@@ -13,6 +13,8 @@
 namespace {
 
 const char* first_output_failure = nullptr;
+bool lines_prefixed = false;
+bool lines_quiet = false;
 
 // How fd's reader takes bytes: a terminal as its user's locale says, as the tools' own
 // console does; a file, a pipe or the journal as UTF-8. Asked once for each of fd 1 and 2.
@@ -81,8 +83,22 @@ void write_own_text(int fd, const std::string& text) {
   }
 }
 
+void set_line_mode(bool prefixed, bool quiet) {
+  lines_prefixed = prefixed;
+  lines_quiet = quiet;
+}
+
+// Every line gets its own prefix: without one, the journal would read a line that begins
+// with "<" and a digit as one.
+void write_line(int fd, const std::string& text, Priority priority) {
+  const int level = static_cast<int>(priority);
+  if (lines_quiet && level > static_cast<int>(Priority::warning)) return;
+  const std::string prefix = lines_prefixed ? "<" + std::to_string(level) + ">" : "";
+  write_own_text(fd, prefix + shown_text(text, reading_of(fd)) + '\n');
+}
+
 void write_line(int fd, const std::string& text) {
-  write_own_text(fd, shown_text(text, reading_of(fd)) + '\n');
+  write_line(fd, text, fd == 2 ? Priority::err : Priority::info);
 }
 
 const char* output_failed() { return first_output_failure; }

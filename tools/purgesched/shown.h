@@ -14,10 +14,23 @@
 // 0x9F of a character kept, which that terminal reads as a C1 control of its own.
 std::string shown_text(const std::string& text, TerminalReading reading = TerminalReading::utf8);
 
+// How much a line matters, as the journal ranks it (sd-daemon(3)'s prefixes, syslog's
+// levels): a failure of the run or of a line's run, a failure the cleaner told, something
+// worth knowing, and the rest (what was deleted, the closing lines).
+enum class Priority { err = 3, warning = 4, notice = 5, info = 6 };
+
+// How the lines written from now on go out. With prefixed, each begins with its priority
+// as "<3>", which the journal takes off and keeps as the line's priority (the service asks
+// for it; a terminal or a mail would show it). With quiet, a line below warning is not
+// written: what remains is the failures.
+void set_line_mode(bool prefixed, bool quiet);
+
 // Writes shown_text(text) and a line end to fd (1 or 2), read as the locale says when fd
-// is a terminal (terminal_locale.h), as UTF-8 otherwise. A line that cannot be written
-// is remembered: output_failed() then names the first reason.
+// is a terminal (terminal_locale.h), as UTF-8 otherwise; a line on fd 2 is a failure (err),
+// one on fd 1 is info unless priority says otherwise. A line that cannot be written is
+// remembered: output_failed() then names the first reason.
 void write_line(int fd, const std::string& text);
+void write_line(int fd, const std::string& text, Priority priority);
 
 // Writes the program's own text (its help) to fd as it is, remembered as above.
 void write_own_text(int fd, const std::string& text);
