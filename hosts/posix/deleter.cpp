@@ -17,6 +17,7 @@
 #include <atomic>
 
 #include "os2.h"
+#include "threads.h"
 
 namespace {
 
@@ -190,22 +191,8 @@ void* run_deleter(void*) {
   return nullptr;
 }
 
-// All signals blocked, so that a signal that ends the process is handled by the caller's
-// thread, where the stop is made.
 bool start_deleter() {
-  sigset_t all, caller_mask;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &caller_mask);
-  pthread_attr_t attributes;
-  bool started = pthread_attr_init(&attributes) == 0;
-  if (started) {
-    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-    pthread_attr_setstacksize(&attributes, deleter_stack_size);
-    pthread_t thread;
-    started = pthread_create(&thread, &attributes, run_deleter, nullptr) == 0;
-    pthread_attr_destroy(&attributes);
-  }
-  pthread_sigmask(SIG_SETMASK, &caller_mask, nullptr);
+  const bool started = host_start_thread(run_deleter, deleter_stack_size);
   if (started) ++deleters_started;
   return started;
 }

@@ -15,6 +15,8 @@
 
 #include <atomic>
 
+#include "threads.h"
+
 namespace {
 
 constexpr uint32_t window_slots = 128;      // names told and not yet taken, at most
@@ -155,22 +157,8 @@ void* run_reader(void*) {
   }
 }
 
-// All signals blocked, so that a signal that ends the process is handled by the caller's
-// thread, where the stop is made.
 bool start_reader() {
-  sigset_t all, caller_mask;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &caller_mask);
-  pthread_attr_t attributes;
-  bool started = pthread_attr_init(&attributes) == 0;
-  if (started) {
-    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-    pthread_attr_setstacksize(&attributes, reader_stack_size);
-    pthread_t thread;
-    started = pthread_create(&thread, &attributes, run_reader, nullptr) == 0;
-    pthread_attr_destroy(&attributes);
-  }
-  pthread_sigmask(SIG_SETMASK, &caller_mask, nullptr);
+  const bool started = host_start_thread(run_reader, reader_stack_size);
   if (started) ++readers_started;
   return started;
 }
