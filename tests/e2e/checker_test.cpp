@@ -8,19 +8,13 @@
 #include <ctime>
 #include <filesystem>
 
+#include "checker_report.h"
 #include "e2e.h"
 
 namespace {
 
-// The stamp as the tools see it under TZ=UTC0: two-second steps, asctime's layout.
-std::string date_text(time_t t) {
-  t &= ~static_cast<time_t>(1);
-  tm broken;
-  gmtime_r(&t, &broken);
-  char text[32];
-  asctime_r(&broken, text);
-  return text;
-}
+// The stamp as the tools see it under TZ=UTC0.
+using checker_report::date_text;
 
 bool birth_time(const std::string& path, time_t* t) {
   struct statx info;
