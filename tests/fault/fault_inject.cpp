@@ -43,6 +43,7 @@
 #include <sys/syscall.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -58,7 +59,8 @@ enum Call {
   call_posix_spawn,
   call_waitpid, call_pthread_create, call_clock_gettime, call_localtime_r, call_uname,
   call_getrlimit, call_malloc, call_realloc, call_mkdir, call_mkdirat, call_fchdir, call_dup,
-  call_pipe2, call_ppoll, call_fchmod, call_fsync, call_renameat, call_count
+  call_pipe2, call_ppoll, call_fchmod, call_fsync, call_renameat, call_fgetxattr, call_getxattr,
+  call_count
 };
 
 struct Wrapped {
@@ -93,6 +95,7 @@ Wrapped wrapped[call_count] = {
     {"ppoll", ENOMEM, nullptr, {0}},
     {"fchmod", EIO, nullptr, {0}},         {"fsync", EIO, nullptr, {0}},
     {"renameat", ENOSPC, nullptr, {0}},
+    {"fgetxattr", EIO, nullptr, {0}},      {"getxattr", EIO, nullptr, {0}},
 };
 
 enum class Failure { none, error, short_transfer, zero_transfer, kill };
@@ -332,6 +335,16 @@ ssize_t readlink(const char* path, char* target, size_t size) {
 ssize_t readlinkat(int directory, const char* path, char* target, size_t size) {
   if (count_call(call_readlinkat) != Failure::none) return failed<ssize_t>(call_readlinkat);
   return real<decltype(&readlinkat)>(call_readlinkat)(directory, path, target, size);
+}
+
+ssize_t fgetxattr(int fd, const char* name, void* value, size_t size) {
+  if (count_call(call_fgetxattr) != Failure::none) return failed<ssize_t>(call_fgetxattr);
+  return real<decltype(&fgetxattr)>(call_fgetxattr)(fd, name, value, size);
+}
+
+ssize_t getxattr(const char* path, const char* name, void* value, size_t size) {
+  if (count_call(call_getxattr) != Failure::none) return failed<ssize_t>(call_getxattr);
+  return real<decltype(&getxattr)>(call_getxattr)(path, name, value, size);
 }
 
 // The commands used here take an int or nothing; a pointer argument goes through as a word.
