@@ -65,6 +65,16 @@ class SharedParent : public ::testing::Test {
     for (const std::string& text : why) EXPECT_NE(r.err.find(text), std::string::npos) << r.err;
   }
 
+  // A run that the rule lets through cleans the two old files at pathspec, which then goes
+  // back to its private name.
+  void expect_cleaned(const std::string& pathspec, const std::string& private_name) {
+    RunResult r = run_program(purgeold2, {pathspec, "*.TMP", "7"}, options);
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(r.out, summary(2, 2, 2));
+    EXPECT_TRUE(list_dir(pathspec).empty());
+    ASSERT_EQ(rename(private_name.c_str(), secret.c_str()), 0);
+  }
+
   TempDir base;
   const std::string work = base / "work";      // root's current directory
   const std::string secret = base / "secret";  // root's private files
@@ -214,11 +224,7 @@ TEST_F(SharedParent, GroupWritableParentLetsNoMemberSwapRootsDirectories) {
                      pathspec);   // root's private directory, now at that name
       ASSERT_EQ(rename(pathspec.c_str(), secret.c_str()), 0);
     } else {
-      RunResult r = run_program(purgeold2, {pathspec, "*.TMP", "7"}, options);
-      EXPECT_EQ(r.exit_status, 0) << r.err;
-      EXPECT_EQ(r.out, summary(2, 2, 2));
-      EXPECT_TRUE(list_dir(pathspec).empty());
-      ASSERT_EQ(rename((local + "/secret").c_str(), secret.c_str()), 0);
+      expect_cleaned(pathspec, local + "/secret");
     }
     EXPECT_TRUE(secret_files_stay());
     std::filesystem::remove_all(local);
@@ -284,11 +290,7 @@ TEST_F(SharedParent, AclEntryOnTheWayLetsNoUserSwapRootsDirectories) {
                      pathspec);   // root's private directory, now at that name
       ASSERT_EQ(rename(pathspec.c_str(), secret.c_str()), 0);
     } else {
-      RunResult r = run_program(purgeold2, {pathspec, "*.TMP", "7"}, options);
-      EXPECT_EQ(r.exit_status, 0) << r.err;
-      EXPECT_EQ(r.out, summary(2, 2, 2));
-      EXPECT_TRUE(list_dir(pathspec).empty());
-      ASSERT_EQ(rename((srv + "/secret").c_str(), secret.c_str()), 0);
+      expect_cleaned(pathspec, srv + "/secret");
     }
     EXPECT_TRUE(secret_files_stay());
     std::filesystem::remove_all(holder);

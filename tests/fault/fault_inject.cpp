@@ -50,6 +50,8 @@
 #include <atomic>
 #include <type_traits>
 
+#include "plain_digits.h"
+
 namespace {
 
 enum Call {
@@ -131,17 +133,6 @@ size_t put_text(char* at, const char* text) {
   const size_t length = strlen(text);
   memcpy(at, text, length);
   return length;
-}
-
-size_t put_number(char* at, long number) {
-  char digits[24];
-  size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + number % 10);
-    number /= 10;
-  } while (number != 0);
-  for (size_t i = 0; i < count; ++i) at[i] = digits[count - 1 - i];
-  return count;
 }
 
 void log_call(Call call, long number, bool failing) {

@@ -25,6 +25,8 @@
 
 #include <atomic>
 
+#include "plain_digits.h"
+
 namespace {
 
 int log_fd = -1;
@@ -38,17 +40,6 @@ std::atomic<bool> first_write_made{false};
 void sleep_ms(long ms) {
   const timespec pause = {ms / 1000, (ms % 1000) * 1000 * 1000};
   nanosleep(&pause, nullptr);
-}
-
-size_t put_number(char* at, long number) {
-  char digits[24];
-  size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + number % 10);
-    number /= 10;
-  } while (number != 0);
-  for (size_t i = 0; i < count; ++i) at[i] = digits[count - 1 - i];
-  return count;
 }
 
 // One write per line, so that the lines of two threads never mix.

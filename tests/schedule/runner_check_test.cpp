@@ -47,11 +47,7 @@ TEST_F(Schedule, CheckNamesEveryProblemAndRunsNothing) {
   write_file(root / "plain", "");
   ASSERT_EQ(symlink((root / "gone").c_str(), (root / "dangling").c_str()), 0);
   const std::string missing = root / "missing";
-  struct Case {
-    std::string line;
-    std::string what;   // empty: valid
-  };
-  const std::vector<Case> cases = {
+  const std::vector<ConfLine> cases = {
       {a + " *.LOG 3", ""},
       {missing + " *.LOG 3", "the directory \"" + missing + "\" does not exist"},
       {"\"" + root.path() + "\\missing\" * 1", "the directory \"" + root.path() + "\\missing\" does not exist"},
@@ -61,13 +57,7 @@ TEST_F(Schedule, CheckNamesEveryProblemAndRunsNothing) {
       {"relative * 1", "the directory \"relative\" is not absolute"},
       {a + " *.LOG 3O", "maxdays \"3O\" holds a character that is not a digit"},
   };
-  std::string text, expected_err;
-  for (size_t i = 0; i < cases.size(); ++i) {
-    text += cases[i].line + "\n";
-    if (!cases[i].what.empty())
-      expected_err += conf() + ":" + std::to_string(i + 1) + ": " + cases[i].what + "\n";
-  }
-  write_conf(conf(), text);
+  std::string expected_err = write_conf_lines(cases);
   write_conf(drop_ins() + "/10-open.conf", a + " *.TMP 1\n");
   chmod((drop_ins() + "/10-open.conf").c_str(), 0666);
   write_conf(drop_ins() + "/20-more.conf", "\n" + missing + "/sub * 1\n");

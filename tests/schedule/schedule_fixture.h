@@ -74,6 +74,24 @@ class Schedule : public ::testing::Test {
     return run_program(runner, args, options);
   }
 
+  // A line of the configuration and why the runner refuses it (empty: a valid line).
+  struct ConfLine {
+    std::string line;
+    std::string what;
+  };
+  // Writes lines as conf() and returns the refusals the runner gives for them, each named
+  // by its line, in order.
+  std::string write_conf_lines(const std::vector<ConfLine>& lines) {
+    std::string text, refusals;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      text += lines[i].line + "\n";
+      if (!lines[i].what.empty())
+        refusals += conf() + ":" + std::to_string(i + 1) + ": " + lines[i].what + "\n";
+    }
+    write_conf(conf(), text);
+    return refusals;
+  }
+
   TempDir root;
 };
 

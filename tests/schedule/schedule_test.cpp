@@ -122,13 +122,9 @@ TEST_F(Schedule, InvalidLinesAreNamedAndNothingRuns) {
   const std::string a = tree("a", {{"OLD.LOG", true}});
   const std::string dir_100 = "/" + std::string(99, 'x');
   const std::string dir_101 = "/" + std::string(100, 'x');
-  struct Case {
-    std::string line;
-    std::string what;   // empty: a valid line
-  };
   const std::string line_form = "DIRECTORY PATTERN MAXDAYS [preview] [noatime-ok]";
   const std::string not_a_word = " after maxdays is not \"preview\" or \"noatime-ok\"";
-  const std::vector<Case> cases = {
+  const std::vector<ConfLine> cases = {
       {a + " *.LOG 0", ""},
       {"relative/dir *.LOG 3", "the directory \"relative/dir\" is not absolute"},
       {a, "1 field, not " + line_form},
@@ -162,13 +158,7 @@ TEST_F(Schedule, InvalidLinesAreNamedAndNothingRuns) {
       {"#" + a + " *.LOG nonsense", ""},
       {"   ", ""},
   };
-  std::string text, expected_err;
-  for (size_t i = 0; i < cases.size(); ++i) {
-    text += cases[i].line + "\n";
-    if (!cases[i].what.empty())
-      expected_err += conf() + ":" + std::to_string(i + 1) + ": " + cases[i].what + "\n";
-  }
-  write_conf(conf(), text);
+  std::string expected_err = write_conf_lines(cases);
   write_conf(drop_ins() + "/50-more.conf", "\n" + a + " *.TMP\n");
   expected_err += drop_ins() + "/50-more.conf:2: 2 fields, not " + line_form + "\n";
   expected_err += "dirkeep-purge: nothing was cleaned\n";
