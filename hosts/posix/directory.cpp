@@ -4,13 +4,13 @@
 // delete.cpp).
 #include <errno.h>
 #include <string.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "delete.h"
 #include "deleter.h"
 #include "errorcode.h"
 #include "hostpath.h"
+#include "noatime.h"
 #include "pathwalk.h"
 #include "readahead.h"
 #include "requests.h"
@@ -48,16 +48,16 @@ APIRET DosCloseDirectory(HDIRECTORY directory) {
   return close(static_cast<int>(directory)) == 0 || errno == EINTR ? NO_ERROR : ERROR_INVALID_HANDLE;
 }
 
-// The mount of the descriptor itself, so of the directory held whatever its path names now.
-// Only noatime stops the last access: relatime and lazytime move it later or less often,
-// and strictatime at every read.
+// The mount of the descriptor itself, so of the directory held whatever its path names now
+// (noatime.h).
 APIRET DosQueryDirectoryInfo(HDIRECTORY directory, ULONG level, void* buffer, ULONG buffer_size) {
   const APIRET request = check_directory_info_request(level, buffer, buffer_size);
   if (request != NO_ERROR) return request;
-  struct statvfs status;
-  if (fstatvfs(static_cast<int>(directory), &status) != 0)
-    return host_failure(errno == EBADF ? ERROR_INVALID_HANDLE : ERROR_ACCESS_DENIED, errno);
-  const ULONG flags = (status.f_flag & ST_NOATIME) != 0 ? DIS_ACCESS_NOT_RECORDED : 0;
+  bool noatime = false;
+  const int failed = read_noatime(static_cast<int>(directory), &noatime);
+  if (failed != 0)
+    return host_failure(failed == EBADF ? ERROR_INVALID_HANDLE : ERROR_ACCESS_DENIED, failed);
+  const ULONG flags = noatime ? DIS_ACCESS_NOT_RECORDED : 0;
   memcpy(buffer, &flags, sizeof flags);
   return NO_ERROR;
 }

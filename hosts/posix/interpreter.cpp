@@ -10,6 +10,7 @@
 #include "errorcode.h"
 #include "hostpath.h"
 #include "os2.h"
+#include "own_program.h"
 
 namespace {
 
@@ -23,23 +24,13 @@ int executable_regular_file(const char* host_path) {
   return access(host_path, X_OK) == 0 ? 0 : errno;
 }
 
-// The directory of the running executable, without a trailing slash.
-bool executable_directory(char* directory, size_t directory_size) {
-  const ssize_t length = readlink("/proc/self/exe", directory, directory_size);
-  if (length <= 0 || static_cast<size_t>(length) >= directory_size) return false;
-  directory[length] = '\0';
-  char* last_slash = strrchr(directory, '/');
-  if (last_slash == nullptr) return false;
-  *last_slash = '\0';
-  return true;
-}
-
 }  // namespace
 
 APIRET DosQueryCommandInterpreter(char* path, ULONG path_size) {
   if (path == nullptr) return ERROR_INVALID_PARAMETER;
   char found[host_path_max];
-  if (!executable_directory(found, sizeof found)) return host_failure(ERROR_FILE_NOT_FOUND, errno);
+  const int unfound = read_own_program_folder(found, sizeof found);
+  if (unfound != 0) return host_failure(ERROR_FILE_NOT_FOUND, unfound);
   const size_t directory_length = strlen(found);
   if (directory_length + 1 + sizeof own_interpreter_from_bin > sizeof found)
     return ERROR_FILE_NOT_FOUND;

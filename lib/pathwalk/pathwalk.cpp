@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "descriptor_entry.h"
 #include "writers.h"
 
 namespace {
@@ -79,8 +80,8 @@ int refuse_shared_directory(Walk* walk, size_t walked, const Writers& writers) {
   refusal->acl_id = writers.named_id;
   refusal->acl_perm = writers.named_perm;
   refusal->piece = nullptr;
-  char link[32];
-  snprintf(link, sizeof link, "/proc/self/fd/%d", walk->here.fd);
+  char link[descriptor_entry_size];
+  name_descriptor_entry(walk->here.fd, link);
   const ssize_t length = readlink(link, refusal->subject, sizeof refusal->subject - 1);
   if (length > 0) {
     refusal->subject[length] = '\0';

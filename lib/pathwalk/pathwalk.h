@@ -1,5 +1,20 @@
 // A directory reached one step at a time, no symbolic link followed blindly, for the POSIX
 // host's held directory and for cmd's listing, so that both name the same directory.
+//
+// What the walk needs from the kernel, Linux's calls all:
+// - openat(2) with O_PATH | O_NOFOLLOW for each step: a descriptor of the entry itself (a
+//   symbolic link as the link) that asks no permission but to pass through, and fstat(2) of
+//   it for the owner that judges the step;
+// - readlinkat(2) with an empty name on that descriptor of a link: the target of the link
+//   opened, not of whatever holds its name by then;
+// - fstatat(2) with AT_SYMLINK_NOFOLLOW: whether a name with '\' names an entry as it stands;
+// - openat(2) of "." with O_RDONLY | O_DIRECTORY from the last step: the directory to read;
+// - the descriptor's entry in /proc (descriptor_entry.h): the path of a directory refused,
+//   and its ACL (writers.h).
+// Another POSIX host has no O_PATH: there a step opens a directory with O_SEARCH (or
+// O_RDONLY) | O_DIRECTORY | O_NOFOLLOW, and a link, which that cannot open, is judged by
+// fstatat(2) and read by readlinkat(2) of its name in the directory reached; the path of a
+// refused directory is the part of the path walked to it (as here without /proc).
 #ifndef PATHWALK_PATHWALK_H
 #define PATHWALK_PATHWALK_H
 

@@ -3,9 +3,10 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdint.h>
-#include <stdio.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+
+#include "descriptor_entry.h"
 
 namespace {
 
@@ -41,8 +42,8 @@ uint32_t little_endian(const unsigned char* bytes, int count) {
 ssize_t read_acl_bytes(int fd, bool directory, unsigned char* acl) {
   ssize_t got = fgetxattr(fd, access_acl_name, acl, acl_bytes_max);
   if (got < 0 && errno == EBADF) {
-    char proc_entry[32];
-    snprintf(proc_entry, sizeof proc_entry, "/proc/self/fd/%d", fd);
+    char proc_entry[descriptor_entry_size];
+    name_descriptor_entry(fd, proc_entry);
     got = getxattr(proc_entry, access_acl_name, acl, acl_bytes_max);
     if (got < 0 && errno == ENOENT && directory) {
       const int opened = openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -1,6 +1,13 @@
 // Who besides its owner may write a file or a directory: its access ACL where it carries
 // one (system.posix_acl_access), else its mode bits. The walk, cmd (through the walk) and
 // the schedule's runner judge by it, so that an ACL entry counts where a mode bit would.
+//
+// What it needs from the kernel, Linux's: the ACL as the extended attribute
+// system.posix_acl_access in the kernel's own form, read by fgetxattr(2), or for an O_PATH
+// descriptor (which gives no attribute) by getxattr(2) of its entry in /proc/self/fd
+// (descriptor_entry.h), else of the directory opened anew with openat(2) of ".". Another
+// POSIX host reads the ACL of the descriptor through its own interface (acl_get_fd(3) and
+// acl_get_entry(3) on the BSDs and macOS) and has no /proc step.
 #ifndef PATHWALK_WRITERS_H
 #define PATHWALK_WRITERS_H
 

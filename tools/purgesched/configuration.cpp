@@ -5,13 +5,13 @@
 #include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 
 #include "checks.h"
+#include "noatime.h"
 #include "shown.h"
 
 namespace {
@@ -103,9 +103,8 @@ bool read_safe_file(int fd, const std::string& path, std::string* text) {
 bool access_recorded_or_meant(const PurgeLine& line, std::string* why) {
   std::string host_path = line.directory;
   std::replace(host_path.begin(), host_path.end(), '\\', '/');
-  struct statvfs status;
-  if (line.noatime_meant || statvfs(host_path.c_str(), &status) != 0 ||
-      (status.f_flag & ST_NOATIME) == 0)
+  bool noatime = false;
+  if (line.noatime_meant || read_noatime_at(host_path.c_str(), &noatime) != 0 || !noatime)
     return true;
   *why = "the directory \"" + line.directory +
          "\" is on a file system mounted noatime: last access is not recorded there, so files"

@@ -4,7 +4,6 @@
 //                 [--work-dir DIR] [--metrics FILE | --metrics-if-folder FILE]
 //   dirkeep-purge --check [--config FILE]
 //   dirkeep-purge --help | --version
-#include <errno.h>
 #include <signal.h>
 #include <string.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include "cleaner_run.h"
 #include "configuration.h"
 #include "metrics.h"
+#include "own_program.h"
 #include "shown.h"
 #include "work_dir.h"
 
@@ -143,16 +143,13 @@ bool take_options(int argc, char** argv, Options* options) {
 
 // The cleaner beside this program, by an absolute path: never one found along PATH.
 bool find_cleaner(std::string* cleaner) {
-  char own[4096];
-  const ssize_t length = readlink("/proc/self/exe", own, sizeof own - 1);
-  if (length <= 0) {
-    write_line(2, std::string("dirkeep-purge: cannot find its own program: ") + strerror(errno));
+  char folder[own_program_path_size];
+  const int unfound = read_own_program_folder(folder, sizeof folder);
+  if (unfound != 0) {
+    write_line(2, std::string("dirkeep-purge: cannot find its own program: ") + strerror(unfound));
     return false;
   }
-  own[length] = '\0';
-  std::string folder(own);
-  folder.erase(folder.rfind('/'));
-  *cleaner = folder + "/" + cleaner_from_here;
+  *cleaner = std::string(folder) + "/" + cleaner_from_here;
   return true;
 }
 
