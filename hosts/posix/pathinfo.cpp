@@ -9,6 +9,7 @@
 
 #include "delete.h"
 #include "deleter.h"
+#include "entry_status.h"
 #include "errorcode.h"
 #include "hostpath.h"
 #include "os2.h"
@@ -48,37 +49,38 @@ ULONG attributes_of(mode_t mode) {
 
 // An untouched file's stamps are one moment: it is packed once. False when a stamp could
 // not be packed.
-bool fill_standard(const struct statx& status, FILESTATUS3* record) {
+bool fill_standard(const EntryStatus& status, FILESTATUS3* record) {
   bool failed = false;
-  const int64_t write_seconds = status.stx_mtime.tv_sec;
+  const int64_t write_seconds = status.write_seconds;
   const PackedStamp write = pack_local(write_seconds, &failed);
   const auto pack_beside_write = [&write, write_seconds, &failed](int64_t seconds) {
     return seconds == write_seconds ? write : pack_local(seconds, &failed);
   };
   const PackedStamp creation =
-      (status.stx_mask & STATX_BTIME) ? pack_beside_write(status.stx_btime.tv_sec) : packed_not_kept;
-  const PackedStamp access = pack_beside_write(status.stx_atime.tv_sec);
+      status.creation_kept ? pack_beside_write(status.creation_seconds) : packed_not_kept;
+  const PackedStamp access = pack_beside_write(status.access_seconds);
   set_stamp_words(record, creation, access, write);
-  record->cbFile = saturate_to_ulong(status.stx_size);
-  record->cbFileAlloc = saturate_to_ulong(status.stx_blocks * 512u);
-  record->attrFile = attributes_of(status.stx_mode);
+  record->cbFile = saturate_to_ulong(status.size_bytes);
+  record->cbFileAlloc = saturate_to_ulong(status.allocated_bytes);
+  record->attrFile = attributes_of(status.mode);
   return !failed;
 }
 
-// The record of what a statx read; mode, when not nullptr, gets its type and permission bits.
-APIRET give_record(const struct statx& status, void* buffer, mode_t* mode) {
+// The record of what a read of the entry gave; mode, when not nullptr, gets its type and
+// permission bits.
+APIRET give_record(const EntryStatus& status, void* buffer, mode_t* mode) {
   FILESTATUS3 record;
   if (!fill_standard(status, &record)) return host_failure(ERROR_INVALID_PARAMETER, EOVERFLOW);
   memcpy(buffer, &record, sizeof record);
-  if (mode != nullptr) *mode = status.stx_mode;
+  if (mode != nullptr) *mode = status.mode;
   return NO_ERROR;
 }
 
 // The record of the entry at host_path in directory (AT_FDCWD for a plain path).
 APIRET query_entry(int directory, const char* host_path, void* buffer, mode_t* mode) {
-  struct statx status;
-  if (statx(directory, host_path, AT_SYMLINK_NOFOLLOW, ahead_stamps_wanted, &status) != 0)
-    return host_error_from_errno(errno, host_path);
+  EntryStatus status;
+  const int failed = read_entry_status(directory, host_path, &status);
+  if (failed != 0) return host_error_from_errno(failed, host_path);
   return give_record(status, buffer, mode);
 }
 
@@ -105,7 +107,7 @@ APIRET DosQueryEntryInfo(HDIRECTORY directory, const char* name, ULONG level, vo
   host_forget_entry();
   host_await_deletion(name);   // a removal of this name still queued is made first
   // A record read ahead is not remembered: a deletion is judged from what stands there then.
-  struct statx status;
+  EntryStatus status;
   int error_number = 0;
   if (host_take_read_ahead(static_cast<int>(directory), name, &status, &error_number))
     return error_number == 0 ? give_record(status, buffer, nullptr)

@@ -1,10 +1,9 @@
 // The reads ahead: a fixed window of names that the caller fills in the order told and up
-// to four reader threads read, a statx per name, each name claimed in that order. The
+// to four reader threads read, one entry's status per name, each name claimed in that order. The
 // caller takes the reads in the same order; a name of its turn that no reader has claimed
 // yet it claims and reads itself, so it never waits for a reader that is behind.
 #include "readahead.h"
 
-#include <errno.h>
 #include <limits.h>
 #include <pthread.h>
 #include <sched.h>
@@ -21,9 +20,9 @@ namespace {
 
 constexpr uint32_t window_slots = 128;      // names told and not yet taken, at most
 static_assert((window_slots & (window_slots - 1)) == 0, "the counts wrap around onto the window");
-// A statx takes a few microseconds: up to four threads keep ahead of a caller that reports
-// what they read, and the reads of one directory take no lock of it, so they overlap
-// whole. More than the CPUs would only take turns.
+// An entry's read takes a few microseconds: up to four threads keep ahead of a caller
+// that reports what they read, and the reads of one directory take no lock of it, so they
+// overlap whole. More than the CPUs would only take turns.
 constexpr uint32_t readers_max = 4;
 // A reader is woken, or another started, when this many more names wait: one wake-up for
 // a run of names, not for each.
@@ -34,8 +33,8 @@ constexpr size_t reader_stack_size = 256 * 1024;
 struct AheadRead {
   int directory;
   char name[NAME_MAX + 1];
-  struct statx status;
-  int error_number;                  // 0, or statx's errno; stored before the mark
+  EntryStatus status;
+  int error_number;                  // 0, or the read's errno; stored before the mark
   std::atomic<uint32_t> read_mark;   // its number + 1 once read; anything else: not yet
 };
 
@@ -119,8 +118,7 @@ bool claim_name(uint32_t* number) {
 }
 
 void read_entry(AheadRead* read) {
-  read->error_number = statx(read->directory, read->name, AT_SYMLINK_NOFOLLOW,
-                             ahead_stamps_wanted, &read->status) == 0 ? 0 : errno;
+  read->error_number = read_entry_status(read->directory, read->name, &read->status);
 }
 
 void wait_for_names() {
@@ -238,7 +236,7 @@ AheadTold host_tell_read_ahead(int directory, const char* name) {
   return ahead == Ahead::on ? AheadTold::taken : AheadTold::never;
 }
 
-bool host_take_read_ahead(int directory, const char* name, struct statx* status, int* error_number) {
+bool host_take_read_ahead(int directory, const char* name, EntryStatus* status, int* error_number) {
   const uint32_t number = taken;
   if (number == told.load()) return false;
   AheadRead& read = window[number % window_slots];

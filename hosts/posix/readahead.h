@@ -1,6 +1,6 @@
 // Stamps read ahead of their turn, for a caller that reads the entries of a held directory
 // in an order it knows ahead (the checker) and deletes none of them. The names told are
-// read by up to four threads of the host (statx in the directory held, no link followed)
+// read by up to four threads of the host (entry_status.h, in the directory held)
 // while the caller goes on, and each read is taken in its turn, for the name told and no
 // other. The first thread starts once enough names wait, so a process that tells few or
 // none stays single-threaded.
@@ -19,26 +19,21 @@
 #ifndef OS2HOST_POSIX_READAHEAD_H
 #define OS2HOST_POSIX_READAHEAD_H
 
-#include <fcntl.h>
-#include <sys/stat.h>
+#include "entry_status.h"
 
 // What became of a name told: taken to be read; not now, as many names wait as are read
 // ahead (tell it again after the next take); never, as this process reads nothing ahead
 // (one CPU, no thread could be started, or the names told were out of step with those taken).
 enum class AheadTold { taken, full, never };
 
-// The stamps asked for; the caller's own reads ask for the same.
-constexpr unsigned int ahead_stamps_wanted =
-    STATX_TYPE | STATX_MODE | STATX_ATIME | STATX_MTIME | STATX_BTIME | STATX_SIZE | STATX_BLOCKS;
-
 // name (a plain name, which the caller has checked) in directory, to be read ahead.
 AheadTold host_tell_read_ahead(int directory, const char* name);
 
 // The read of name in directory in its turn: true, with *status and *error_number (0, or
-// the errno of the statx), when it was the next name told; false when none was told (the
+// the errno of the read), when it was the next name told; false when none was told (the
 // caller reads it itself). A name other than the next one told drops every read and ends
 // the reading ahead: the caller's order is no longer the order told.
-bool host_take_read_ahead(int directory, const char* name, struct statx* status, int* error_number);
+bool host_take_read_ahead(int directory, const char* name, EntryStatus* status, int* error_number);
 
 void host_pause_reads_ahead();
 void host_resume_reads_ahead();
