@@ -34,14 +34,9 @@ set(dos_compile_flags
 # The runtime brings its link script, as a link option of its own.
 set(dos_link_flags
   -m16 -nostdlib -static -no-pie -Wl,-m,elf_i386 -Wl,--gc-sections -Wl,--build-id=none)
-# The version that --version prints; on DOS a switch starts with '/' (switches.h),
-# and COMMAND.COM's listing command is screened for & | < > and quoted only around a blank
-# (interpreter_syntax.h); a name is an 8.3 name, the listing read in pieces of 79
-# characters (buffer_limits.h), and a path written with '\' (host_naming.h); the console's
-# buffer is 1 KiB of the small memory (console.cpp).
-set(dos_definitions DIRKEEP_VERSION="${PROJECT_VERSION}" SWITCH_MARKS="/"
-    SCREENED_MARKS="&|<>" SPEC_ALWAYS_QUOTED=false NO_MATCH_STATUS=0 ENTRY_NAME_MAX=12
-    HOST_PATHS_USE_SLASH=false CONSOLE_BUFFER_BYTES=1024)
+# The version that --version prints, and DOS's switches, listing command, names, paths
+# and console (host_syntax.cmake).
+set(dos_definitions DIRKEEP_VERSION="${PROJECT_VERSION}" ${host_syntax_dos})
 
 function(dos_code target)
   cmake_parse_arguments(PARSE_ARGV 1 code "" "" "SOURCE_SETS;HEADERS")

@@ -1,8 +1,7 @@
 // What the build's command interpreter makes of DIR's argument (the path prefix and the
 // name pattern) in the listing command: the characters that the listing screen refuses,
 // whether the argument goes in double quotes every time, and how DIR ends when nothing
-// matches. The build sets them (frame/CMakeLists.txt for Windows and POSIX,
-// cmake/dos16.cmake for DOS).
+// matches. The build sets them, one list per host (cmake/host_syntax.cmake).
 #ifndef FRAME_INTERPRETER_SYNTAX_H
 #define FRAME_INTERPRETER_SYNTAX_H
 
