@@ -38,7 +38,8 @@ constexpr char would_delete_lead[] = "Would delete \"";
 constexpr char deletion_failed_words[] = "cannot delete";
 
 // How the cleaner's warning about a directory on a file system that records no last access
-// ends, after "PROGRAM: " and the directory: a note, no failure, for the runner.
+// ends, after "PROGRAM: " and the directory: a note, no failure, for the runner, whose
+// refusal of a line for such a directory says the same.
 constexpr char unrecorded_access_end[] =
     " is on a file system mounted noatime: last access is not recorded there, so files in use"
     " look old";

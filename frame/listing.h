@@ -59,18 +59,20 @@ struct Listing {
 
 // The buffers a tool hands the listing step, each sized from the limit it holds: intake
 // fills the path prefix and the name pattern (intake.h), the step composes the command.
-template <unsigned pattern_max>
+template <int pattern_max>
 struct ListingBuffers {
   static_assert(pattern_max <= name_pattern_max, "a pattern the listing step takes");
+  static constexpr unsigned pattern_size = pattern_max + 1;
+  static constexpr unsigned command_size = command_buffer_size(pattern_max);
   char path_prefix[path_prefix_size];
-  char name_pattern[pattern_max + 1];
-  char command[static_cast<unsigned>(command_buffer_size(static_cast<int>(pattern_max)))];
+  char name_pattern[pattern_size];
+  char command[command_size];
 };
 
 // Builds a tool's Listing over its buffers: what the tools differ in is named here, the
 // rest is the frame's. A listing name longer than the frame's limit, which sizes every
 // command buffer, does not compile.
-template <unsigned listing_name_size, unsigned pattern_max>
+template <unsigned listing_name_size, int pattern_max>
 constexpr Listing tool_listing(const char* program_name, const char (&listing_name)[listing_name_size],
                                ListingBuffers<pattern_max>& buffers, ListingSteps steps,
                                const ListingAhead* ahead = nullptr) {
@@ -82,7 +84,7 @@ constexpr Listing tool_listing(const char* program_name, const char (&listing_na
   listing.name_pattern = buffers.name_pattern;
   listing.listing_name = listing_name;
   listing.command_buffer = buffers.command;
-  listing.command_size = sizeof buffers.command;
+  listing.command_size = buffers.command_size;
   listing.steps = steps;
   listing.ahead = ahead;
   return listing;

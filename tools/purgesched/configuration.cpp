@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "checks.h"
+#include "cleaner_contract.h"
 #include "shown.h"
 
 namespace {
@@ -107,9 +108,8 @@ bool access_recorded_or_meant(const PurgeLine& line, std::string* why) {
   if (line.noatime_meant || statvfs(host_path.c_str(), &status) != 0 ||
       (status.f_flag & ST_NOATIME) == 0)
     return true;
-  *why = "the directory \"" + line.directory +
-         "\" is on a file system mounted noatime: last access is not recorded there, so files"
-         " in use look old (" + noatime_word + " after maxdays runs it all the same)";
+  *why = "the directory \"" + line.directory + "\"" + unrecorded_access_end + " (" + noatime_word +
+         " after maxdays runs it all the same)";
   return false;
 }
 
