@@ -3,14 +3,20 @@
 #ifndef FRAME_BUFFER_LIMITS_H
 #define FRAME_BUFFER_LIMITS_H
 
+#include "cleaner_contract.h"
+
 constexpr int path_prefix_max    = 100;                  // characters taken from pathspec
 constexpr int path_prefix_size   = path_prefix_max + 2;  // and a closing backslash, terminator
 constexpr int name_pattern_max   = 30;                   // the longest the listing step takes
 constexpr int listing_name_length = 12;                  // an 8.3 name, in the current directory
 
+// The cleaner refuses a pathspec longer than the frame takes, which the cut would make name
+// another directory; its runner refuses the same (cleaner_contract.h).
+static_assert(path_prefix_max == cleaner_pathspec_max, "the cleaner's pathspec limit is the frame's");
+
 // The longest name of one directory entry on the build's host, in the bytes that the
-// listing holds (ENTRY_NAME_MAX, set by the build: frame/CMakeLists.txt for POSIX and
-// Windows, cmake/dos16.cmake for DOS): a listing line up to it is an entry name whole.
+// listing holds (ENTRY_NAME_MAX, set by the build for each host in cmake/host_syntax.cmake):
+// a listing line up to it is an entry name whole.
 constexpr int entry_name_max     = ENTRY_NAME_MAX;
 constexpr int entry_name_size    = entry_name_max + 1;
 

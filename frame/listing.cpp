@@ -26,21 +26,34 @@ constexpr uint32_t lock_wait_told_ms = 1000;
 // The listing whose tool speaks last when a signal ends the run.
 const Listing* stopping_listing = nullptr;
 
-// "DIR /b " + file specification + " > " + listing name. A file specification with a blank
-// goes in double quotes, so that it reaches DIR as one argument; on Windows every one does
-// (interpreter_syntax.h).
-void compose_command(const Listing& listing) {
-  char* command = listing.command_buffer;
-  command[0] = '\0';
-  text_append(command, "DIR /b ");
+// "DIR /b " + file specification + " > " + listing name, in the listing's command buffer.
+// A file specification with a blank goes in double quotes, so that it reaches DIR as one
+// argument; on Windows every one does (interpreter_syntax.h). False when the command does
+// not fit: what fitted stays, for the failure message, and the command is not run.
+bool compose_command(const Listing& listing) {
   const bool quoted = spec_always_quoted || text_has_any(listing.path_prefix, " \t") ||
                       text_has_any(listing.name_pattern, " \t");
-  if (quoted) text_append(command, "\"");
-  text_append(command, listing.path_prefix);
-  text_append(command, listing.name_pattern);
-  if (quoted) text_append(command, "\"");
-  text_append(command, " > ");
-  text_append(command, listing.listing_name);
+  const char* quote = quoted ? "\"" : "";
+  const char* const pieces[] = {"DIR /b ", quote, listing.path_prefix, listing.name_pattern,
+                                quote,     " > ", listing.listing_name};
+  listing.command_buffer[0] = '\0';
+  for (const char* piece : pieces)
+    if (!text_append_cut(listing.command_buffer, listing.command_size, piece)) return false;
+  return true;
+}
+
+// Why a command that does not fit is not run: "the listing command does not fit in N
+// bytes", N the listing's command size (at most 11 characters, text_append_decimal).
+constexpr char unfit_lead[] = "the listing command does not fit in ";
+constexpr char unfit_end[] = " bytes";
+char unfit_reason[sizeof unfit_lead + 11 + sizeof unfit_end];
+
+const char* spell_unfit_reason(const Listing& listing) {
+  unfit_reason[0] = '\0';
+  text_append_cut(unfit_reason, sizeof unfit_reason, unfit_lead);
+  text_append_decimal(unfit_reason, listing.command_size);
+  text_append_cut(unfit_reason, sizeof unfit_reason, unfit_end);
+  return unfit_reason;
 }
 
 constexpr char refused_lead[] = "listing command not run: the pathspec or the pattern holds ";
@@ -111,10 +124,12 @@ bool listing_file_empty(const Listing& listing) {
   return read && got == 0;
 }
 
-// Why the step failed, or nullptr when it listed. An interpreter whose DIR ends with a status
+// Why the step failed, or nullptr when it listed; a command that did not fit, or that the
+// screen refuses, is not run. An interpreter whose DIR ends with a status
 // of its own when no name matches has listed no name when its listing file is empty, so long
 // as the directory was held: a missing or unreadable one ends the same way.
-const char* list_entries(const Listing& listing, bool directory_held) {
+const char* list_entries(const Listing& listing, bool command_composed, bool directory_held) {
+  if (!command_composed) return spell_unfit_reason(listing);
   if (spec_holds_screened_mark(listing)) return refused_command.text;
   const int32_t result = platform_run_listing_command(listing.command_buffer);
   if (result == 0 && read_listing_file(listing)) return nullptr;
@@ -167,7 +182,7 @@ bool listed_entries_next(ListedEntries* entries) {
 // the tool could not hold makes every entry an access error: the reason is told, once,
 // after the entries, when there were any (a listing that failed tells its own).
 bool run_listing(const Listing& listing) {
-  compose_command(listing);
+  const bool command_composed = compose_command(listing);
   if (!lock_current_directory(listing)) return false;
   hold_failure[0] = '\0';
   if (platform_hold_directory(listing.path_prefix) != 0) {
@@ -180,7 +195,7 @@ bool run_listing(const Listing& listing) {
   }
   stopping_listing = &listing;
   platform_guard_listing_file(listing.listing_name, write_out_at_stop);
-  const char* failure = list_entries(listing, hold_failure[0] == '\0');
+  const char* failure = list_entries(listing, command_composed, hold_failure[0] == '\0');
   if (failure != nullptr) {
     listing.steps.print_failure(listing, listing.command_buffer);
     con_error_line(listing.program_name, failure);
@@ -198,7 +213,7 @@ bool run_listing(const Listing& listing) {
 
 const char* form_full_path(const Listing& listing, const char* name) {
   full_path[0] = '\0';
-  text_append(full_path, listing.path_prefix);
+  text_append_cut(full_path, full_path_size, listing.path_prefix);
   text_append_cut(full_path, full_path_size, name);
   return full_path;
 }

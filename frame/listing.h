@@ -38,22 +38,57 @@ struct ListingAhead {
   void (*stop)();
 };
 
-// A tool sets each field by its name (a Listing zeroed, then assigned), so that no two of
-// its texts can change places unseen.
+// Each field is set by its name (a Listing zeroed, then assigned; a tool's by tool_listing
+// below), so that no two of its texts can change places unseen.
 struct Listing {
   const char* program_name;     // names the tool in the line that says why a listing failed
   const char* path_prefix;
   const char* name_pattern;
   const char* listing_name;     // the listing file, in the current directory
-  // The listing command: command_buffer_size of the tool's pattern limit (buffer_limits.h)
-  // holds it.
+  // The listing command, composed into command_size bytes: a command that does not fit is
+  // refused, never written past them. command_buffer_size of the tool's pattern limit
+  // (buffer_limits.h) holds the longest.
   char* command_buffer;
+  int command_size;
   ListingSteps steps;
   // The checker's reads may be made ahead of their turn; nullptr for the cleaner, whose
   // reads are made in their turn: a stamp read ahead and a deletion made later would
   // widen the window in which a file read in between is still deleted.
   const ListingAhead* ahead;
 };
+
+// The buffers a tool hands the listing step, each sized from the limit it holds: intake
+// fills the path prefix and the name pattern (intake.h), the step composes the command.
+template <int pattern_max>
+struct ListingBuffers {
+  static_assert(pattern_max <= name_pattern_max, "a pattern the listing step takes");
+  static constexpr unsigned pattern_size = pattern_max + 1;
+  static constexpr unsigned command_size = command_buffer_size(pattern_max);
+  char path_prefix[path_prefix_size];
+  char name_pattern[pattern_size];
+  char command[command_size];
+};
+
+// Builds a tool's Listing over its buffers: what the tools differ in is named here, the
+// rest is the frame's. A listing name longer than the frame's limit, which sizes every
+// command buffer, does not compile.
+template <unsigned listing_name_size, int pattern_max>
+constexpr Listing tool_listing(const char* program_name, const char (&listing_name)[listing_name_size],
+                               ListingBuffers<pattern_max>& buffers, ListingSteps steps,
+                               const ListingAhead* ahead = nullptr) {
+  static_assert(listing_name_size - 1 <= listing_name_length,
+                "a listing name holds at most listing_name_length (12) characters");
+  Listing listing = {};
+  listing.program_name = program_name;
+  listing.path_prefix = buffers.path_prefix;
+  listing.name_pattern = buffers.name_pattern;
+  listing.listing_name = listing_name;
+  listing.command_buffer = buffers.command;
+  listing.command_size = buffers.command_size;
+  listing.steps = steps;
+  listing.ahead = ahead;
+  return listing;
+}
 
 // The entries of a listing file, one at a time, as the listing step hands them on: the
 // entry name is the piece read less its line end, a whole line up to the host's longest
@@ -76,8 +111,9 @@ bool listed_entries_next(ListedEntries* entries);
 // Runs the whole step, failure message and deletion of the listing file included, holding
 // the current directory's lock from before the listing is written until it is deleted: a
 // second run from the same directory waits, and says so on standard error once the wait
-// is long. False when the listing failed (the lock not to be taken, the command refused,
-// not started or failing, the listing file not to be opened): the failure message is then
+// is long. False when the listing failed (the lock not to be taken, the command refused
+// by the screen or for not fitting its buffer, not started or failing, the listing file
+// not to be opened): the failure message is then
 // followed by a line on standard error that says why. listing must last as long as the run.
 bool run_listing(const Listing& listing);
 

@@ -3,6 +3,18 @@
 // INT 21h). A key read and the system's version, which the OS/2 variant alone provides, are
 // in platform_key_version.h.
 // Every routine returns 0 for success unless it says otherwise, and none prints.
+//
+// A tool calls the frame for the steps both tools share: the console and the exit
+// (console.h), the listing file, the lock, the held directory, the interpreter and the
+// signal guard (listing.h); only the frame calls those operations. A tool may call
+// these itself, where the frame would only pass the call on:
+//   - the operations on one listed entry, its own judgement: platform_read_stamps,
+//     platform_delete_entry, platform_next_deletion, and platform_hold_ending and
+//     platform_release_ending around what it tells of a deletion;
+//   - what its run asks of the host beside the listing: platform_environment_value,
+//     platform_current_calendar_seconds, platform_held_directory_records_access, and the
+//     key and the version (platform_key_version.h);
+//   - platform_failure_reason, right after one of these has failed.
 #ifndef FRAME_PLATFORM_H
 #define FRAME_PLATFORM_H
 

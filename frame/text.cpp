@@ -22,9 +22,11 @@ void text_append(char* dest, const char* source) {
   }
 }
 
-void text_append_cut(char* dest, int dest_size, const char* source) {
+bool text_append_cut(char* dest, int dest_size, const char* source) {
   const int length = text_length(dest);
-  if (length < dest_size) text_copy_cut(dest + length, source, dest_size - 1 - length);
+  if (length >= dest_size) return false;   // dest is no text of its buffer
+  const int copied = text_copy_cut(dest + length, source, dest_size - 1 - length);
+  return source[copied] == '\0';
 }
 
 // The division is by a small constant, which the 16-bit build does without a helper.

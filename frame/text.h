@@ -13,8 +13,10 @@ int text_copy_cut(char* dest, const char* source, int max);
 // Appends source to the terminated text in dest; the caller has sized dest.
 void text_append(char* dest, const char* source);
 
-// Appends as much of source to the terminated text in dest as dest_size bytes hold.
-void text_append_cut(char* dest, int dest_size, const char* source);
+// Appends as much of source to the terminated text in dest as dest_size bytes hold, never
+// a byte past them. Returns whether source fitted whole: a caller that must not use a cut
+// text (the listing command) refuses it then.
+bool text_append_cut(char* dest, int dest_size, const char* source);
 
 // Appends value in decimal, a '-' first when it is negative: at most 11 characters.
 void text_append_decimal(char* dest, int32_t value);

@@ -223,6 +223,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   listing.name_pattern = name_pattern;
   listing.listing_name = listing_name;
   listing.command_buffer = command_buffer.get();
+  listing.command_size = buffer_size;
   listing.steps = {record_failure, record_entry};
   const bool listed = run_listing(listing);
 

@@ -54,6 +54,7 @@ constexpr Listing cleaner_listing() {
   listing.name_pattern = "*";
   listing.listing_name = "__OLDWRK.DOC";
   listing.command_buffer = command_buffer;
+  listing.command_size = sizeof command_buffer;
   listing.steps = {print_cleaner_failure, clean_entry};
   return listing;
 }

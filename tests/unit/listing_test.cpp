@@ -42,6 +42,7 @@ bool run(const char* prefix, const char* pattern) {
   listing.name_pattern = pattern;
   listing.listing_name = "__LSTWRK.DOC";
   listing.command_buffer = command_buffer;
+  listing.command_size = sizeof command_buffer;
   listing.steps = {record_failure, record_entry};
   return run_listing(listing);
 }
@@ -64,13 +65,70 @@ TEST_F(ListingTest, QuotesAFileSpecificationWithBlanks) {
   EXPECT_EQ(fake().commands_run, std::vector<std::string>{"DIR /b \"My Docs\\*.DOC\" > __LSTWRK.DOC"});
 }
 
-TEST_F(ListingTest, LongestCommandFitsTheBuffer) {
-  char prefix[path_prefix_size];
-  take_path_prefix(prefix, std::string(120, 'p').c_str());
-  const std::string pattern(name_pattern_max, ' ');
-  run(prefix, pattern.c_str());
-  ASSERT_EQ(fake().commands_run.size(), 1u);
-  EXPECT_EQ(fake().commands_run[0].size(), sizeof command_buffer - 1);
+// The command at every limit and one past it, in a buffer with a guard behind it: the
+// longest path prefix (path_prefix_max characters and the backslash intake appends), the
+// longest pattern and the longest listing name, each piece at its limit or one past it,
+// with the quotes that a blank brings and without. The cleaner's and the checker's
+// buffers (138 and 156 bytes) hold the quoted command to their last byte; without the
+// quotes a buffer two bytes smaller does. At the limits the command fills the buffer and
+// runs, byte for byte; one past any of them it is refused, not run, with its reason, and no
+// byte lands past the buffer.
+TEST_F(ListingTest, CommandAtEveryLimitAndOnePast) {
+  constexpr char guard = '#';
+  constexpr std::size_t guard_bytes = 16;
+  struct Piece { const char* what; int prefix_extra, pattern_extra, name_extra; };
+  const Piece pieces[] = {{"all at their limits", 0, 0, 0},
+                          {"the path prefix one past", 1, 0, 0},
+                          {"the pattern one past", 0, 1, 0},
+                          {"the listing name one past", 0, 0, 1}};
+  for (int pattern_max : {12, name_pattern_max}) {
+    for (bool blank : {false, true}) {
+      for (const Piece& piece : pieces) {
+        reset_fake();
+        entries.clear();
+        failures.clear();
+        const std::string prefix = std::string(static_cast<std::size_t>(path_prefix_max + piece.prefix_extra), 'p') + "\\";
+        std::string pattern(static_cast<std::size_t>(pattern_max + piece.pattern_extra), 'n');
+        if (blank) pattern[0] = ' ';
+        const std::string name(static_cast<std::size_t>(listing_name_length + piece.name_extra), 'L');
+        const int size = command_buffer_size(pattern_max) - (blank ? 0 : 2);
+        std::vector<char> buffer(static_cast<std::size_t>(size) + guard_bytes, guard);
+        Listing listing = {};
+        listing.program_name = "datechk2";
+        listing.path_prefix = prefix.c_str();
+        listing.name_pattern = pattern.c_str();
+        listing.listing_name = name.c_str();
+        listing.command_buffer = buffer.data();
+        listing.command_size = size;
+        listing.steps = {record_failure, record_entry};
+        const bool listed = run_listing(listing);
+
+        const std::string spec = prefix + pattern;
+        const std::string command = "DIR /b " + (blank ? "\"" + spec + "\"" : spec) + " > " + name;
+        const std::string what = std::string(piece.what) + ", pattern limit " +
+                                 std::to_string(pattern_max) + (blank ? ", quoted" : "");
+        const bool at_limits = piece.prefix_extra + piece.pattern_extra + piece.name_extra == 0;
+        if (at_limits) {
+          EXPECT_TRUE(listed) << what;
+          EXPECT_EQ(command.size(), static_cast<std::size_t>(size - 1)) << what;
+          EXPECT_EQ(fake().commands_run, std::vector<std::string>{command}) << what;
+          EXPECT_EQ(fake().error_output, "") << what;
+        } else {
+          EXPECT_FALSE(listed) << what;
+          EXPECT_TRUE(fake().commands_run.empty()) << what;
+          EXPECT_EQ(fake().error_output, "datechk2: the listing command does not fit in " +
+                                             std::to_string(size) + " bytes\n")
+              << what;
+          // The failure message shows as much of the command as fitted.
+          EXPECT_EQ(failures.size(), 1u) << what;
+          for (const std::string& shown : failures) EXPECT_EQ(shown, command.substr(0, shown.size())) << what;
+        }
+        EXPECT_EQ(fake().deleted, std::vector<std::string>{name}) << what;
+        EXPECT_EQ(std::string(buffer.end() - guard_bytes, buffer.end()), std::string(guard_bytes, guard))
+            << what << ": written past the buffer";
+      }
+    }
+  }
 }
 
 TEST_F(ListingTest, RefusesChainPipeAndRedirection) {

@@ -53,6 +53,7 @@ constexpr Listing checker_listing() {
   listing.name_pattern = "*";
   listing.listing_name = "__LSTWRK.DOC";
   listing.command_buffer = command_buffer;
+  listing.command_size = sizeof command_buffer;
   listing.steps = {print_checker_failure, check_entry};
   return listing;
 }

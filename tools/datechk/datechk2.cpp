@@ -1,6 +1,7 @@
 // datechk2: reports every matching file of one directory whose last-access, creation
 // and last-write stamps all differ, a page at a time, and waits for a key at the end.
 #include "banner.h"
+#include "cleaner_contract.h"
 #include "console.h"
 #include "intake.h"
 #include "buffer_limits.h"
@@ -16,13 +17,9 @@ namespace {
 constexpr int checker_argument_count = 3;  // program, pathspec, filename
 constexpr char checker_program[] = "datechk2";
 constexpr int checker_pattern_max = 30;    // characters taken from filename
-static_assert(checker_pattern_max <= name_pattern_max, "a pattern the listing step takes");
-constexpr int checker_command_size = command_buffer_size(checker_pattern_max);
-static_assert(checker_command_size == 156, "checker command buffer");
 
-char path_prefix[path_prefix_size];
-char name_pattern[checker_pattern_max + 1];
-char command_buffer[checker_command_size];
+ListingBuffers<checker_pattern_max> buffers;
+static_assert(sizeof buffers.command == 156, "checker command buffer");
 
 // Why the version could not be read, kept from the start of the run to its system line.
 constexpr int version_failure_size = 128;
@@ -60,15 +57,8 @@ const ToolUsage checker_usage = {
 // The listing step over the arguments taken, with the checker's failure message and
 // per-entry step; its entries' stamps may be read ahead of their turn.
 constexpr Listing checker_listing() {
-  Listing listing = {};
-  listing.program_name = checker_program;
-  listing.path_prefix = path_prefix;
-  listing.name_pattern = name_pattern;
-  listing.listing_name = "__LSTWRK.DOC";
-  listing.command_buffer = command_buffer;
-  listing.steps = {print_checker_failure, check_entry};
-  listing.ahead = &entries_told_ahead;
-  return listing;
+  return tool_listing(checker_program, checker_listing_name, buffers,
+                      {print_checker_failure, check_entry}, &entries_told_ahead);
 }
 
 }  // namespace
@@ -81,8 +71,8 @@ int main(int argc, char** argv) {
   answer_help_or_version(argc, argv, checker_usage);
   if (argc != checker_argument_count)
     usage_error(checker_usage, wrong_count(argc - 1, checker_argument_count - 1));
-  take_path_prefix(path_prefix, argv[1]);
-  take_name_pattern(name_pattern, argv[2], checker_pattern_max);
+  take_path_prefix(buffers.path_prefix, argv[1]);
+  take_name_pattern(buffers.name_pattern, argv[2], checker_pattern_max);
 
   const bool listed = run_listing(checker_listing());
   print_verdict();

@@ -1,6 +1,7 @@
 #include "pass.h"
 
 #include "buffer_limits.h"
+#include "cleaner_contract.h"
 #include "console.h"
 #include "platform.h"
 #include "settings.h"
@@ -15,6 +16,11 @@ namespace {
 constexpr int64_t seconds_per_day = 86400;
 int64_t cutoff_seconds = 0;
 bool cutoff_known = true;
+
+// The audit trail's line for a file once it is gone.
+void tell_deleted(const Listing& listing, const char* entry_name) {
+  con_printf("%s%s\"\n", deleted_lead, form_host_path(listing, entry_name));
+}
 
 void report_access_error(const char* full_path) {
   beep(2);
@@ -57,7 +63,7 @@ void clean_entry(const Listing& listing, const char* entry_name, bool name_untru
   ++cleaner_counts.deleted;   // the rule's own: a file kept as read-only counts as well
   if (!deletable) return;
   if (cleaner_preview) {
-    con_printf("Would delete \"%s\"\n", form_host_path(listing, entry_name));
+    con_printf("%s%s\"\n", would_delete_lead, form_host_path(listing, entry_name));
     return;
   }
   if (platform_delete_entry(listing.path_prefix, entry_name) == 0) report_deletions(listing, false);
@@ -80,9 +86,9 @@ void report_deletions(const Listing& listing, bool wait) {
     platform_hold_ending();
     const bool taken = platform_next_deletion(wait, entry_name, entry_name_size, &outcome);
     if (taken && outcome == DeletionOutcome::removed && cleaner_verbose)
-      con_printf("Deleted \"%s\"\n", form_host_path(listing, entry_name));
+      tell_deleted(listing, entry_name);
     if (taken && outcome == DeletionOutcome::failed)
-      tell_entry_failure(listing, "cannot delete", entry_name);
+      tell_entry_failure(listing, deletion_failed_words, entry_name);
     platform_release_ending();
     if (!taken) return;
   }
@@ -97,8 +103,7 @@ void tell_deletions_at_stop(const Listing& listing) {
   char entry_name[entry_name_size];
   DeletionOutcome outcome;
   while (platform_next_deletion(false, entry_name, entry_name_size, &outcome))
-    if (outcome == DeletionOutcome::removed)
-      con_printf("Deleted \"%s\"\n", form_host_path(listing, entry_name));
+    if (outcome == DeletionOutcome::removed) tell_deleted(listing, entry_name);
 }
 
 void print_cleaner_failure(const Listing& listing, const char* command) {
@@ -106,9 +111,9 @@ void print_cleaner_failure(const Listing& listing, const char* command) {
 }
 
 void print_summary() {
-  con_printf("\nSUMMATION:\n\n");
-  con_printf("     %d documents requested\n", cleaner_counts.requested);
-  con_printf("     %d documents accessed\n", cleaner_counts.accessed);
-  con_printf("     %d documents deleted\n", cleaner_counts.deleted);
-  if (cleaner_preview) con_printf("\nNo listed file was deleted: this run was a preview.\n");
+  con_printf("\n%s\n\n", summary_heading);
+  con_printf("     %d%s\n", cleaner_counts.requested, requested_words);
+  con_printf("     %d%s\n", cleaner_counts.accessed, accessed_words);
+  con_printf("     %d%s\n", cleaner_counts.deleted, deleted_words);
+  if (cleaner_preview) con_printf("\n%s\n", preview_line);
 }

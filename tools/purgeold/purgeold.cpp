@@ -1,6 +1,7 @@
 // purgeold2, purgeold: deletes every matching file of one directory whose last access
 // lies more than maxdays days back, and counts what it asked for, read and deleted.
 #include "banner.h"
+#include "cleaner_contract.h"
 #include "console.h"
 #include "intake.h"
 #include "buffer_limits.h"
@@ -15,14 +16,10 @@
 namespace {
 
 constexpr int cleaner_argument_count = 4;  // program, pathspec, filename, maxdays
-constexpr int cleaner_pattern_max = 12;    // the longest filename taken
-static_assert(cleaner_pattern_max <= name_pattern_max, "a pattern the listing step takes");
-constexpr int cleaner_command_size = command_buffer_size(cleaner_pattern_max);
-static_assert(cleaner_command_size == 138, "cleaner command buffer");
 
-char path_prefix[path_prefix_size];
-char name_pattern[cleaner_pattern_max + 1];
-char command_buffer[cleaner_command_size];
+// The longest filename taken is the contract's with the runner (cleaner_contract.h).
+ListingBuffers<cleaner_pattern_max> buffers;
+static_assert(sizeof buffers.command == 138, "cleaner command buffer");
 
 const ToolUsage cleaner_usage = {
     cleaner_program_word,
@@ -119,15 +116,9 @@ int32_t read_clock() {
 // The listing step over the arguments taken, with the cleaner's failure message and
 // per-entry step.
 constexpr Listing cleaner_listing() {
-  Listing listing = {};
-  listing.program_name = cleaner_program_word;
-  listing.path_prefix = path_prefix;
-  listing.name_pattern = name_pattern;
-  listing.listing_name = "__OLDWRK.DOC";
-  listing.command_buffer = command_buffer;
-  listing.steps = {print_cleaner_failure, clean_listed_entry, warn_if_access_unrecorded,
-                   tell_deletions_at_stop};
-  return listing;
+  return tool_listing(cleaner_program_word, cleaner_listing_name, buffers,
+                      {print_cleaner_failure, clean_listed_entry, warn_if_access_unrecorded,
+                       tell_deletions_at_stop});
 }
 
 }  // namespace
@@ -138,8 +129,8 @@ int main(int argc, char** argv) {
   const CleanerOptions options = take_options(&argc, &argv);
   if (argc != cleaner_argument_count) refuse(wrong_count(argc - 1, cleaner_argument_count - 1));
   refuse_cut_or_misread_arguments(argv[1], argv[2]);
-  take_path_prefix(path_prefix, argv[1]);
-  take_name_pattern(name_pattern, argv[2], cleaner_pattern_max);
+  take_path_prefix(buffers.path_prefix, argv[1]);
+  take_name_pattern(buffers.name_pattern, argv[2], cleaner_pattern_max);
   const int32_t maxdays = take_maxdays(argv[3]);
   set_cutoff(maxdays, read_clock());
   cleaner_preview = options.dry_run || preview_requested();

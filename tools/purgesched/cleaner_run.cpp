@@ -13,34 +13,27 @@
 
 #include <vector>
 
+#include "cleaner_contract.h"
 #include "shown.h"
 
 volatile sig_atomic_t ending_signal = 0;
 
 namespace {
 
-// The cleaner's last line in a preview, and its summary: "SUMMATION:", then the counts.
-constexpr char preview_line[] = "No listed file was deleted: this run was a preview.";
-constexpr char summary_heading[] = "SUMMATION:";
-const char* const count_words[] = {" documents requested", " documents accessed",
-                                   " documents deleted"};
+// The cleaner's summary (cleaner_contract.h): "SUMMATION:", then the counts.
+const char* const count_words[] = {requested_words, accessed_words, deleted_words};
 constexpr int count_kinds = 3;
 // A count of the summary has at most this many digits (the cleaner's are 32-bit).
 constexpr size_t count_digits_max = 18;
 
 // The cleaner's lines that tell what became of a file: on its standard output once it is
 // gone (--verbose), or would go (a preview); on its standard error when a removal failed.
-constexpr char removed_start[] = "Deleted \"";
-constexpr char to_remove_start[] = "Would delete \"";
-constexpr char failed_start[] = "purgeold2: cannot delete \"";
-// Its warning for a directory on a noatime mount, "purgeold2: DIRECTORY" and this: a line
-// that says noatime-ok gets it on every run, and it is no failure.
-constexpr char cleaner_start[] = "purgeold2: ";
-constexpr char unrecorded_access_end[] =
-    " is on a file system mounted noatime: last access is not recorded there, so files in use"
-    " look old";
+// Its warning for a directory on a noatime mount, "purgeold2: DIRECTORY" and the
+// contract's end: a line that says noatime-ok gets it on every run, and it is no failure.
+const std::string cleaner_start = "purgeold2: ";
+const std::string failed_start = cleaner_start + deletion_failed_words + " \"";
 
-bool starts_with(const std::string& text, const char* start) { return text.rfind(start, 0) == 0; }
+bool starts_with(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
 
 bool ends_with(const std::string& text, const char* end) {
   const size_t length = strlen(end);
@@ -99,8 +92,8 @@ class CleanerOutput {
       return;
     }
     if (in_summary_ && take_count(line)) return;
-    if (starts_with(line, removed_start)) ++report_->removed;
-    if (starts_with(line, to_remove_start)) ++report_->to_remove;
+    if (starts_with(line, deleted_lead)) ++report_->removed;
+    if (starts_with(line, would_delete_lead)) ++report_->to_remove;
     write_line(1, prefix_ + line);
   }
 
@@ -369,8 +362,8 @@ std::string line_name(const PurgeLine& line) {
 
 LineReport run_cleaner(const std::string& cleaner, const PurgeLine& line, bool dry_run) {
   std::vector<std::string> arguments = {"purgeold2"};
-  if (dry_run || line.preview) arguments.emplace_back("--dry-run");
-  arguments.insert(arguments.end(), {"--verbose", line.directory, line.pattern, line.maxdays});
+  if (dry_run || line.preview) arguments.emplace_back(dry_run_option);
+  arguments.insert(arguments.end(), {verbose_option, line.directory, line.pattern, line.maxdays});
   LineReport report;
   report.line = line;
   const Stopwatch stopwatch;

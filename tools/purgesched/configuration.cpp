@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "checks.h"
+#include "cleaner_contract.h"
 #include "noatime.h"
 #include "shown.h"
 
@@ -106,9 +107,8 @@ bool access_recorded_or_meant(const PurgeLine& line, std::string* why) {
   bool noatime = false;
   if (line.noatime_meant || read_noatime_at(host_path.c_str(), &noatime) != 0 || !noatime)
     return true;
-  *why = "the directory \"" + line.directory +
-         "\" is on a file system mounted noatime: last access is not recorded there, so files"
-         " in use look old (" + noatime_word + " after maxdays runs it all the same)";
+  *why = "the directory \"" + line.directory + "\"" + unrecorded_access_end + " (" + noatime_word +
+         " after maxdays runs it all the same)";
   return false;
 }
 

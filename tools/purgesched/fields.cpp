@@ -2,7 +2,13 @@
 
 #include <cstdio>
 
+#include "cleaner_contract.h"
+
 namespace {
+
+// The cleaner's own limits on its arguments, in bytes.
+constexpr size_t pathspec_max = cleaner_pathspec_max;
+constexpr size_t pattern_max = cleaner_pattern_max;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 

@@ -7,10 +7,6 @@
 #include <string>
 #include <vector>
 
-// The cleaner's own limits on its arguments, in bytes.
-constexpr size_t pathspec_max = 100;
-constexpr size_t pattern_max = 12;
-
 struct PurgeLine {
   std::string file;        // the configuration file that holds the line
   int line_number = 0;     // from 1

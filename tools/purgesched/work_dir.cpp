@@ -8,13 +8,11 @@
 
 #include <cstdio>
 
+#include "cleaner_contract.h"
 #include "lock.h"
 #include "shown.h"
 
 namespace {
-
-// The cleaner's listing file, in the current directory of its run.
-constexpr char listing_name[] = "__OLDWRK.DOC";
 
 int base_fd = -1;
 std::string base_path;
@@ -138,7 +136,7 @@ bool leave_work_dir() {
     if (entered && fchdir(base_fd) != 0) left = fail(base_path, strerror(errno));
     const int own = openat(base_fd, own_name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (own >= 0) {
-      unlinkat(own, listing_name, 0);
+      unlinkat(own, cleaner_listing_name, 0);
       close(own);
     }
     if (unlinkat(base_fd, own_name.c_str(), AT_REMOVEDIR) != 0)
