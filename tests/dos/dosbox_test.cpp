@@ -75,11 +75,23 @@ TEST(DosUsage, WrongCountOrAPathspecEmptyOrTooLongIsAUsageError) {
                        {"LONGPATH", " C:\\" + std::string(99, 'P') + " *.* 30"}});
 }
 
-// The DOS program has no --verbose: before the three arguments it makes a wrong count.
-TEST(DosUsage, VerboseIsAWrongCount) {
+// The DOS program has no --verbose: it is an unknown option. An option is taken once,
+// and --help alone.
+TEST(DosUsage, OptionUnknownOrRepeatedIsAUsageError) {
   expect_usage_errors({{"VERBOSE", " --verbose C:\\ *.* 30"},
                        {"VERBDRY", " --verbose --dry-run C:\\ *.* 30"},
-                       {"DRYVERB", " --dry-run --verbose C:\\ *.* 30"}});
+                       {"DRYVERB", " --dry-run --verbose C:\\ *.* 30"},
+                       {"DRYDRY", " --dry-run --dry-run C:\\ *.* 30"},
+                       {"HELPMORE", " --help C:\\ *.* 30"}});
+}
+
+// Options come before the arguments: a word that reads as one names no directory or
+// pattern unless "--" came first, and "--" is no argument.
+TEST(DosUsage, OptionAmongTheArgumentsIsAUsageError) {
+  expect_usage_errors({{"DRYLAST", " C:\\ *.* 30 --dry-run"},
+                       {"OPTDIR", " --X *.* 30"},
+                       {"OPTPAT", " C:\\ --X 30"},
+                       {"DASHES", " -- C:\\ *.*"}});
 }
 
 // DIR reads a '/' anywhere in its argument as a switch: "Illegal switch" would be listed.
@@ -261,6 +273,28 @@ TEST(DosPurge, PreviewNamesWhatAPlainRunThenDeletes) {
   EXPECT_TRUE(dos.exists("KEPT.TXT")) << "the preview left OLD.TXT in place";
   EXPECT_EQ(dos.output("PLAIN"), dos_summary(3, 3, 2));
   EXPECT_EQ(list_dir(dos.host("WORK")), (std::vector<std::string>{"NEW.TXT", "SUB"}));
+}
+
+// --dry-run is the preview that DIRKEEP_PREVIEW asks for, and "--" before the arguments
+// changes nothing of a run.
+TEST(DosPurge, DryRunPreviewsAndDoubleDashEndsTheOptions) {
+  DosMachine dos;
+  dos.copy_program(PURGEOLD_COM_PATH, "PURGEOLD.COM");
+  dos.make_directory("WORK");
+  dos.write_aged("WORK\\OLD.TXT", days_ago(100));
+  dos.write_aged("WORK\\NEW.TXT", days_ago(1));
+  dos.run("PURGEOLD.COM --dry-run -- C:\\WORK *.* 30", "PREVIEW");
+  dos.line("copy C:\\WORK\\OLD.TXT C:\\KEPT.TXT");
+  dos.run("PURGEOLD.COM -- C:\\WORK *.* 30", "PLAIN");
+  ASSERT_NO_FATAL_FAILURE(dos.start());
+
+  EXPECT_EQ(dos.output("PREVIEW"),
+            crlf("Would delete \"C:\\WORK\\OLD.TXT\"\n") + dos_summary(2, 2, 1) +
+                crlf("\nNo listed file was deleted: this run was a preview.\n"));
+  EXPECT_TRUE(dos.exists("KEPT.TXT")) << "the preview left OLD.TXT in place";
+  EXPECT_EQ(dos.output("PLAIN"), dos_summary(2, 2, 1));
+  EXPECT_EQ(dos.status("PLAIN"), 0);
+  EXPECT_EQ(list_dir(dos.host("WORK")), (std::vector<std::string>{"NEW.TXT"}));
 }
 
 // ---------------------------------------------------------------------------------------
