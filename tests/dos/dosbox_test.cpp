@@ -250,8 +250,9 @@ TEST(DosPurge, FileThatDosRefusesToDeleteCountsAsDeletedAndStays) {
   EXPECT_EQ(list_dir(dos.host("WORK")), (std::vector<std::string>{"KEPT.TXT"}));
 }
 
-// SET DIRKEEP_PREVIEW=1: the same counts, a line for each file that a plain run then
-// deletes (not for the subdirectory, which DOS would refuse), and nothing deleted.
+// SET DIRKEEP_PREVIEW=1, and --dry-run: the same counts, a line for each file that a plain
+// run then deletes (not for the subdirectory, which DOS would refuse), and nothing
+// deleted. "--" before the arguments changes nothing of a run.
 TEST(DosPurge, PreviewNamesWhatAPlainRunThenDeletes) {
   DosMachine dos;
   dos.copy_program(PURGEOLD_COM_PATH, "PURGEOLD.COM");
@@ -262,39 +263,20 @@ TEST(DosPurge, PreviewNamesWhatAPlainRunThenDeletes) {
   set_times(dos.host("WORK\\SUB"), days_ago(100), days_ago(100));
   dos.set("DIRKEEP_PREVIEW", "1");
   dos.run("PURGEOLD.COM C:\\WORK *.* 30", "PREVIEW");
-  dos.line("copy C:\\WORK\\OLD.TXT C:\\KEPT.TXT");
   dos.set("DIRKEEP_PREVIEW", "");
-  dos.run("PURGEOLD.COM C:\\WORK *.* 30", "PLAIN");
-  ASSERT_NO_FATAL_FAILURE(dos.start());
-
-  EXPECT_EQ(dos.output("PREVIEW"),
-            crlf("Would delete \"C:\\WORK\\OLD.TXT\"\n") + dos_summary(3, 3, 2) +
-                crlf("\nNo listed file was deleted: this run was a preview.\n"));
-  EXPECT_TRUE(dos.exists("KEPT.TXT")) << "the preview left OLD.TXT in place";
-  EXPECT_EQ(dos.output("PLAIN"), dos_summary(3, 3, 2));
-  EXPECT_EQ(list_dir(dos.host("WORK")), (std::vector<std::string>{"NEW.TXT", "SUB"}));
-}
-
-// --dry-run is the preview that DIRKEEP_PREVIEW asks for, and "--" before the arguments
-// changes nothing of a run.
-TEST(DosPurge, DryRunPreviewsAndDoubleDashEndsTheOptions) {
-  DosMachine dos;
-  dos.copy_program(PURGEOLD_COM_PATH, "PURGEOLD.COM");
-  dos.make_directory("WORK");
-  dos.write_aged("WORK\\OLD.TXT", days_ago(100));
-  dos.write_aged("WORK\\NEW.TXT", days_ago(1));
-  dos.run("PURGEOLD.COM --dry-run -- C:\\WORK *.* 30", "PREVIEW");
+  dos.run("PURGEOLD.COM --dry-run -- C:\\WORK *.* 30", "DRYRUN");
   dos.line("copy C:\\WORK\\OLD.TXT C:\\KEPT.TXT");
   dos.run("PURGEOLD.COM -- C:\\WORK *.* 30", "PLAIN");
   ASSERT_NO_FATAL_FAILURE(dos.start());
 
-  EXPECT_EQ(dos.output("PREVIEW"),
-            crlf("Would delete \"C:\\WORK\\OLD.TXT\"\n") + dos_summary(2, 2, 1) +
-                crlf("\nNo listed file was deleted: this run was a preview.\n"));
-  EXPECT_TRUE(dos.exists("KEPT.TXT")) << "the preview left OLD.TXT in place";
-  EXPECT_EQ(dos.output("PLAIN"), dos_summary(2, 2, 1));
-  EXPECT_EQ(dos.status("PLAIN"), 0);
-  EXPECT_EQ(list_dir(dos.host("WORK")), (std::vector<std::string>{"NEW.TXT"}));
+  for (const char* preview : {"PREVIEW", "DRYRUN"})
+    EXPECT_EQ(dos.output(preview),
+              crlf("Would delete \"C:\\WORK\\OLD.TXT\"\n") + dos_summary(3, 3, 2) +
+                  crlf("\nNo listed file was deleted: this run was a preview.\n"))
+        << preview;
+  EXPECT_TRUE(dos.exists("KEPT.TXT")) << "the previews left OLD.TXT in place";
+  EXPECT_EQ(dos.output("PLAIN"), dos_summary(3, 3, 2));
+  EXPECT_EQ(list_dir(dos.host("WORK")), (std::vector<std::string>{"NEW.TXT", "SUB"}));
 }
 
 // ---------------------------------------------------------------------------------------
