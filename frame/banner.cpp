@@ -38,37 +38,17 @@ void append_argument(const char* argument) {
   text_append(reason, "\"");
 }
 
-// "/?" asks for help only where a switch starts with '/': on a POSIX host it is a path.
-bool help_switch_taken() { return switch_marks[0] != '\0'; }
-
-enum class Request { none, help, version };
-
-Request request_of(int argc, char** argv) {
-  if (argc != 2) return Request::none;
-  const char* argument = argv[1];
-  if (text_equal(argument, "--version")) return Request::version;
-  const bool help_switch = help_switch_taken() && argument[0] == switch_marks[0] &&
-                           text_equal(argument + 1, "?");
-  if (text_equal(argument, "--help") || help_switch) return Request::help;
-  return Request::none;
-}
-
 void print_help(const char* program_word, const HelpText& help) {
   con_printf_own("Usage: %s %s\n", program_word, help.arguments);
-  if (help_switch_taken())
+  if (help_switch_taken)
     con_printf_own("       %s --help | %s? | --version\n\n", program_word, switch_marks);
   else
     con_printf_own("       %s --help | --version\n\n", program_word);
   con_printf_own("%s", help.about);
-  if (help_switch_taken()) con_printf_own("  --help, %s?  alone: prints this help\n", switch_marks);
+  if (help_switch_taken) con_printf_own("  --help, %s?  alone: prints this help\n", switch_marks);
   else con_printf("  --help      alone: prints this help\n");
   con_printf("  --version   alone: prints the version\n\n");
   con_printf_own("%s", help.rest);
-}
-
-[[noreturn]] void print_version(const char* program_word) {
-  con_printf_own("%s (dirkeep) %s\n", program_word, DIRKEEP_VERSION);
-  tool_exit(answered_status);
 }
 
 }  // namespace
@@ -109,10 +89,12 @@ const char* too_long(const char* what, const char* argument, int max) {
   return reason;
 }
 
-void answer_help_or_version(int argc, char** argv, const ToolUsage& usage) {
-  const Request request = request_of(argc, argv);
-  if (request == Request::version) print_version(usage.program_word);
-  if (request == Request::none) return;
+void answer_help(const ToolUsage& usage) {
   print_help(usage.program_word, *usage.help);
+  tool_exit(answered_status);
+}
+
+void answer_version(const ToolUsage& usage) {
+  con_printf_own("%s (dirkeep) %s\n", usage.program_word, DIRKEEP_VERSION);
   tool_exit(answered_status);
 }

@@ -37,9 +37,9 @@ struct ToolUsage {
 // error (con_error_line); the run ends with usage_exit_status.
 [[noreturn]] void usage_error(const ToolUsage& usage, const char* reason);
 
-// When the only argument asks for help ("--help", and "/?" where a switch starts with
-// '/') or for the version ("--version"), prints the help or the line
-// "NAME (dirkeep) VERSION" and ends the run with status 0; otherwise returns.
-void answer_help_or_version(int argc, char** argv, const ToolUsage& usage);
+// Prints the tool's help, or the line "NAME (dirkeep) VERSION", and ends the run with
+// status 0 (intake.h answers --help and --version so).
+[[noreturn]] void answer_help(const ToolUsage& usage);
+[[noreturn]] void answer_version(const ToolUsage& usage);
 
 #endif

@@ -7,4 +7,7 @@
 // '/' separates directories. The build sets it (SWITCH_MARKS).
 constexpr char switch_marks[] = SWITCH_MARKS;
 
+// "/?" asks for help only where a switch starts with '/': on a POSIX host it is a path.
+constexpr bool help_switch_taken = switch_marks[0] != '\0';
+
 #endif

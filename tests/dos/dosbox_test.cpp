@@ -75,11 +75,23 @@ TEST(DosUsage, WrongCountOrAPathspecEmptyOrTooLongIsAUsageError) {
                        {"LONGPATH", " C:\\" + std::string(99, 'P') + " *.* 30"}});
 }
 
-// The DOS program has no --verbose: before the three arguments it makes a wrong count.
-TEST(DosUsage, VerboseIsAWrongCount) {
+// The DOS program has no --verbose: it is an unknown option. An option is taken once,
+// and --help alone.
+TEST(DosUsage, OptionUnknownOrRepeatedIsAUsageError) {
   expect_usage_errors({{"VERBOSE", " --verbose C:\\ *.* 30"},
                        {"VERBDRY", " --verbose --dry-run C:\\ *.* 30"},
-                       {"DRYVERB", " --dry-run --verbose C:\\ *.* 30"}});
+                       {"DRYVERB", " --dry-run --verbose C:\\ *.* 30"},
+                       {"DRYDRY", " --dry-run --dry-run C:\\ *.* 30"},
+                       {"HELPMORE", " --help C:\\ *.* 30"}});
+}
+
+// Options come before the arguments: a word that reads as one names no directory or
+// pattern unless "--" came first, and "--" is no argument.
+TEST(DosUsage, OptionAmongTheArgumentsIsAUsageError) {
+  expect_usage_errors({{"DRYLAST", " C:\\ *.* 30 --dry-run"},
+                       {"OPTDIR", " --X *.* 30"},
+                       {"OPTPAT", " C:\\ --X 30"},
+                       {"DASHES", " -- C:\\ *.*"}});
 }
 
 // DIR reads a '/' anywhere in its argument as a switch: "Illegal switch" would be listed.
@@ -238,8 +250,9 @@ TEST(DosPurge, FileThatDosRefusesToDeleteCountsAsDeletedAndStays) {
   EXPECT_EQ(list_dir(dos.host("WORK")), (std::vector<std::string>{"KEPT.TXT"}));
 }
 
-// SET DIRKEEP_PREVIEW=1: the same counts, a line for each file that a plain run then
-// deletes (not for the subdirectory, which DOS would refuse), and nothing deleted.
+// SET DIRKEEP_PREVIEW=1, and --dry-run: the same counts, a line for each file that a plain
+// run then deletes (not for the subdirectory, which DOS would refuse), and nothing
+// deleted. "--" before the arguments changes nothing of a run.
 TEST(DosPurge, PreviewNamesWhatAPlainRunThenDeletes) {
   DosMachine dos;
   dos.copy_program(PURGEOLD_COM_PATH, "PURGEOLD.COM");
@@ -250,15 +263,18 @@ TEST(DosPurge, PreviewNamesWhatAPlainRunThenDeletes) {
   set_times(dos.host("WORK\\SUB"), days_ago(100), days_ago(100));
   dos.set("DIRKEEP_PREVIEW", "1");
   dos.run("PURGEOLD.COM C:\\WORK *.* 30", "PREVIEW");
-  dos.line("copy C:\\WORK\\OLD.TXT C:\\KEPT.TXT");
   dos.set("DIRKEEP_PREVIEW", "");
-  dos.run("PURGEOLD.COM C:\\WORK *.* 30", "PLAIN");
+  dos.run("PURGEOLD.COM --dry-run -- C:\\WORK *.* 30", "DRYRUN");
+  dos.line("copy C:\\WORK\\OLD.TXT C:\\KEPT.TXT");
+  dos.run("PURGEOLD.COM -- C:\\WORK *.* 30", "PLAIN");
   ASSERT_NO_FATAL_FAILURE(dos.start());
 
-  EXPECT_EQ(dos.output("PREVIEW"),
-            crlf("Would delete \"C:\\WORK\\OLD.TXT\"\n") + dos_summary(3, 3, 2) +
-                crlf("\nNo listed file was deleted: this run was a preview.\n"));
-  EXPECT_TRUE(dos.exists("KEPT.TXT")) << "the preview left OLD.TXT in place";
+  for (const char* preview : {"PREVIEW", "DRYRUN"})
+    EXPECT_EQ(dos.output(preview),
+              crlf("Would delete \"C:\\WORK\\OLD.TXT\"\n") + dos_summary(3, 3, 2) +
+                  crlf("\nNo listed file was deleted: this run was a preview.\n"))
+        << preview;
+  EXPECT_TRUE(dos.exists("KEPT.TXT")) << "the previews left OLD.TXT in place";
   EXPECT_EQ(dos.output("PLAIN"), dos_summary(3, 3, 2));
   EXPECT_EQ(list_dir(dos.host("WORK")), (std::vector<std::string>{"NEW.TXT", "SUB"}));
 }

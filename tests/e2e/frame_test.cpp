@@ -17,10 +17,11 @@ RunOptions in_dir(const TempDir& dir, const std::string& comspec = "") {
   return options;
 }
 
-// A wrong argument count; and the cleaner's arguments whose literal reading would clean
-// elsewhere than the user named: a pathspec cut or empty, a pattern empty, cut or with a path part,
-// a maxdays that is no number of days. Each run gives the beeps and the banner, one line
-// on standard error that names what was refused, status 8, and runs nothing.
+// A wrong argument count (options_test.cpp has the options' refusals); and the cleaner's
+// arguments whose literal reading would clean elsewhere than the user named: a pathspec cut
+// or empty, a pattern empty, cut or with a path part, a maxdays that is no number of days.
+// Each run gives the beeps and the banner, one line on standard error that names what was
+// refused, status 8, and runs nothing.
 TEST(Banner, EachRefusalGivesTheBannerItsReasonAndStatus8) {
   const std::string long_pathspec = std::string(99, 'p') + "/archive";
   const std::string longest_shown = std::string(160, 'q');
@@ -29,13 +30,10 @@ TEST(Banner, EachRefusalGivesTheBannerItsReasonAndStatus8) {
       {datechk2, {"a"}, "1 argument, 2 expected"},
       {datechk2, {"a", "b", "c"}, "3 arguments, 2 expected"},
       {datechk2, {"/?"}, "1 argument, 2 expected"},          // a path on this host, not a switch
-      {datechk2, {"--help", "x", "y"}, "3 arguments, 2 expected"},
-      {datechk2, {"--verbose", "d", "*"}, "3 arguments, 2 expected"},
       {purgeold2, {}, "0 arguments, 3 expected"},
       {purgeold2, {"a", "b"}, "2 arguments, 3 expected"},
       {purgeold2, {"a", "b", "7", "d"}, "4 arguments, 3 expected"},
       {purgeold2, {"/?"}, "1 argument, 3 expected"},
-      {purgeold2, {"--version", "x"}, "2 arguments, 3 expected"},
       {purgeold2, {"", "*", "7"}, "the pathspec is empty"},
       {purgeold2, {long_pathspec, "*", "7"},
        "the pathspec \"" + long_pathspec + "\" is longer than 100 characters"},
@@ -54,17 +52,8 @@ TEST(Banner, EachRefusalGivesTheBannerItsReasonAndStatus8) {
       {purgeold2, {"d", "*", "abc"}, "maxdays \"abc\" is not a number of days"},
       {purgeold2, {"d", "*", ""}, "maxdays \"\" is not a number of days"},
       {purgeold2, {"d", "*", "+-5"}, "maxdays \"+-5\" is not a number of days"},
-      // Options are taken before three arguments only, each once.
-      {purgeold2, {"--dry-run"}, "1 argument, 3 expected"},
-      {purgeold2, {"--dry-run", "d", "*"}, "maxdays \"*\" is not a number of days"},
-      {purgeold2, {"--dry-run", "d", "*", "7", "x"}, "5 arguments, 3 expected"},
       {purgeold2, {"--dry-run", "", "*", "7"}, "the pathspec is empty"},
       {purgeold2, {"--verbose", "d", "*", "x"}, "maxdays \"x\" is not a number of days"},
-      {purgeold2, {"d", "*", "7", "--verbose"}, "4 arguments, 3 expected"},
-      {purgeold2, {"--verbose", "--verbose", "d", "*", "7"}, "5 arguments, 3 expected"},
-      {purgeold2, {"--dry-run", "--dry-run", "d", "*", "7"}, "5 arguments, 3 expected"},
-      {purgeold2, {"--dry-run", "--verbose", "--help", "d", "*", "7"}, "6 arguments, 3 expected"},
-      {purgeold2, {"--verbose", "--dry-run", "d", "*", "7", "x"}, "6 arguments, 3 expected"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -107,6 +96,9 @@ TEST(Banner, HelpAndUsageErrorOnATerminal) {
       {purgeold2, {"--help"}, cleaner_help},
       {datechk2, {"x"}, checker_banner + "datechk2: 1 argument, 2 expected\n"},
       {purgeold2, {"d", "*", "-1"}, cleaner_banner + "purgeold2: maxdays \"-1\" has a minus sign\n"},
+      {purgeold2, {"--verbos", "d", "*", "1"}, cleaner_banner + "purgeold2: the option \"--verbos\" is unknown\n"},
+      {datechk2, {"d", "--\x1b[2J"},   // the terminal rule applies to the word refused
+       checker_banner + "datechk2: the option \"--?[2J\" follows an argument\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));

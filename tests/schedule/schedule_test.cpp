@@ -62,18 +62,22 @@ TEST_F(Schedule, RunsEveryLineInOrderWithOneLinePerEvent) {
   EXPECT_EQ(list_dir(work()), std::vector<std::string>{});
 }
 
+// "--" after the options ends them, and changes nothing.
 TEST_F(Schedule, DryRunPreviewsEveryLine) {
   const std::string a = tree("a", {{"OLD.LOG", true}, {"NEW.LOG", false}});
   write_conf(conf(), a + " *.LOG 30\n" + a + " NEW.* 0 preview\n");
-  const RunResult result = run({"--dry-run"});
-  EXPECT_EQ(result.out,
-            at(conf(), 1) + "Would delete \"" + a + "/OLD.LOG\"\n" +
-            at(conf(), 1) + a + " *.LOG: 2 requested, 2 accessed, 1 old (preview: 1 to remove, 0 kept, 0 failed)\n" +
-            at(conf(), 2) + "Would delete \"" + a + "/NEW.LOG\"\n" +
-            at(conf(), 2) + a + " NEW.*: 1 requested, 1 accessed, 1 old (preview: 1 to remove, 0 kept, 0 failed)\n");
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(list_dir(a), (std::vector<std::string>{"NEW.LOG", "OLD.LOG"}));
+  for (const std::vector<std::string>& options : {std::vector<std::string>{"--dry-run"}, {"--dry-run", "--"}}) {
+    SCOPED_TRACE(testing::PrintToString(options));
+    const RunResult result = run(options);
+    EXPECT_EQ(result.out,
+              at(conf(), 1) + "Would delete \"" + a + "/OLD.LOG\"\n" +
+              at(conf(), 1) + a + " *.LOG: 2 requested, 2 accessed, 1 old (preview: 1 to remove, 0 kept, 0 failed)\n" +
+              at(conf(), 2) + "Would delete \"" + a + "/NEW.LOG\"\n" +
+              at(conf(), 2) + a + " NEW.*: 1 requested, 1 accessed, 1 old (preview: 1 to remove, 0 kept, 0 failed)\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(list_dir(a), (std::vector<std::string>{"NEW.LOG", "OLD.LOG"}));
+  }
 }
 
 // The shipped configuration cleans nothing, and a run says so in one line, on a schedule
@@ -724,6 +728,11 @@ TEST(Options, HelpVersionAndUsageErrors) {
       {{"--metrics-if-folder", ""}, "--metrics-if-folder needs a value"},
       {{"--metrics", "/a.prom", "--metrics-if-folder", "/b.prom"}, "--metrics or --metrics-if-folder given twice"},
       {{"--help", "--dry-run"}, "unknown argument \"--help\""},
+      {{"--metrics-if-folder", "/a.prom", "--metrics", "/b.prom"}, "--metrics or --metrics-if-folder given twice"},
+      {{"--metrics", "/a.prom", "--metrics", "/b.prom"}, "--metrics or --metrics-if-folder given twice"},
+      {{"--config", "--dry-run", "--dry-run", "--dry-run"}, "--dry-run given twice"},   // a value, then options
+      {{"--quiet", "x", "--now"}, "unknown argument \"x\""},
+      {{"--", "--dry-run"}, "unknown argument \"--dry-run\""},   // no arguments after the options
   };
   for (const auto& [args, why] : cases) {
     result = run_program(runner, args);

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int checker_argument_count = 3;  // program, pathspec, filename
+constexpr int checker_argument_count = 2;  // pathspec, filename
 constexpr char checker_program[] = "datechk2";
 constexpr int checker_pattern_max = 30;    // characters taken from filename
 
@@ -44,6 +44,11 @@ const HelpText checker_help = {
     "Manual page: man datechk2\n",
 };
 
+// The checker's options are the frame's.
+const Option checker_options[] = {help_option, version_option};
+constexpr CommandLine checker_command_line = {
+    checker_options, sizeof checker_options / sizeof checker_options[0], checker_argument_count};
+
 const ToolUsage checker_usage = {
     checker_program,
     "pathspec filename",
@@ -68,11 +73,9 @@ int main(int argc, char** argv) {
   uint8_t version_major, version_minor;
   if (platform_query_version(&version_major, &version_minor) != 0)
     text_copy_cut(version_failure, platform_failure_reason(), version_failure_size - 1);
-  answer_help_or_version(argc, argv, checker_usage);
-  if (argc != checker_argument_count)
-    usage_error(checker_usage, wrong_count(argc - 1, checker_argument_count - 1));
-  take_path_prefix(buffers.path_prefix, argv[1]);
-  take_name_pattern(buffers.name_pattern, argv[2], checker_pattern_max);
+  char** arguments = take_command_line(argc, argv, checker_command_line, checker_usage);
+  take_path_prefix(buffers.path_prefix, arguments[0]);
+  take_name_pattern(buffers.name_pattern, arguments[1], checker_pattern_max);
 
   const bool listed = run_listing(checker_listing());
   print_verdict();

@@ -1,11 +1,12 @@
 #include "settings.h"
 
+#include "cleaner_contract.h"
+#include "pass.h"
+
 const char cleaner_program_word[] = "purgeold";
 // DOS passes over blanks and tabs only before maxdays' digits.
 const char maxdays_leading_blanks[] = " \t";
 const char pattern_path_marks[] = "\\/:";   // a drive too
-// The DOS program has no verbose run: "--verbose" stays an argument, and the count wrong.
-const bool verbose_option_taken = false;
 
 // Shorter than purgeold2's: the program must stay under 16 KiB.
 const HelpText cleaner_help = {
@@ -22,6 +23,14 @@ const HelpText cleaner_help = {
     "something the run did could not be done, 8 a usage error.\n"
     "Manual page: purgeold(1) on Linux, or README.md\n",
 };
+
+// The DOS program has no verbose run: "--verbose" is an unknown option.
+const Option cleaner_options[] = {
+    flag_option(dry_run_option, &cleaner_preview),
+    help_option,
+    version_option,
+};
+const int cleaner_option_count = sizeof cleaner_options / sizeof cleaner_options[0];
 
 // COMMAND.COM's DIR matches by rules of its own, and nothing runs beside the cleaner to
 // write over its listing: every name in it is taken as it stands.

@@ -1,11 +1,12 @@
 #include "settings.h"
 
+#include "cleaner_contract.h"
 #include "os2names.h"
+#include "pass.h"
 
 const char cleaner_program_word[] = "purgeold2";
 const char maxdays_leading_blanks[] = " \t\n\v\f\r";
 const char pattern_path_marks[] = "\\/";
-const bool verbose_option_taken = true;
 
 const HelpText cleaner_help = {
     "[--dry-run] [--verbose] pathspec filename maxdays",
@@ -31,6 +32,14 @@ const HelpText cleaner_help = {
     "\n"
     "Manual page: man purgeold2\n",
 };
+
+const Option cleaner_options[] = {
+    flag_option(dry_run_option, &cleaner_preview),
+    flag_option(verbose_option, &cleaner_verbose),
+    help_option,
+    version_option,
+};
+const int cleaner_option_count = sizeof cleaner_options / sizeof cleaner_options[0];
 
 // Our cmd lists by the OS/2 naming rules. A name it would not list is no name of this run's
 // listing: another writer's (two cleaners in one current directory share the listing

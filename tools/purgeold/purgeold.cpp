@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int cleaner_argument_count = 4;  // program, pathspec, filename, maxdays
+constexpr int cleaner_argument_count = 3;  // pathspec, filename, maxdays
 
 // The longest filename taken is the contract's with the runner (cleaner_contract.h).
 ListingBuffers<cleaner_pattern_max> buffers;
@@ -71,29 +71,9 @@ int32_t take_maxdays(const char* text) {
                                                  : "is not a number of days"));
 }
 
-struct CleanerOptions {
-  bool dry_run;
-  bool verbose;
-};
-
-// "--dry-run", and "--verbose" where the build has it, each at most once and in either
-// order, before the three arguments: taken off them. Before any other count of arguments
-// they are no options, and the count is wrong.
-CleanerOptions take_options(int* argc, char*** argv) {
-  CleanerOptions options = {false, false};
-  const int option_count = *argc - cleaner_argument_count;
-  if (option_count < 1 || option_count > 2) return options;
-  for (int i = 1; i <= option_count; ++i) {
-    const char* word = (*argv)[i];
-    bool* flag = text_equal(word, "--dry-run")                         ? &options.dry_run
-                 : verbose_option_taken && text_equal(word, "--verbose") ? &options.verbose
-                                                                         : nullptr;
-    if (flag == nullptr || *flag) return CleanerOptions{false, false};
-    *flag = true;
-  }
-  *argc -= option_count;
-  *argv += option_count;
-  return options;
+// The build's options (settings.h) before the three arguments.
+CommandLine cleaner_command_line() {
+  return CommandLine{cleaner_options, cleaner_option_count, cleaner_argument_count};
 }
 
 // DIRKEEP_PREVIEW set to anything but "" or "0" asks for a preview.
@@ -125,16 +105,13 @@ constexpr Listing cleaner_listing() {
 
 int main(int argc, char** argv) {
   con_start(cleaner_program_word);
-  answer_help_or_version(argc, argv, cleaner_usage);
-  const CleanerOptions options = take_options(&argc, &argv);
-  if (argc != cleaner_argument_count) refuse(wrong_count(argc - 1, cleaner_argument_count - 1));
-  refuse_cut_or_misread_arguments(argv[1], argv[2]);
-  take_path_prefix(buffers.path_prefix, argv[1]);
-  take_name_pattern(buffers.name_pattern, argv[2], cleaner_pattern_max);
-  const int32_t maxdays = take_maxdays(argv[3]);
+  char** arguments = take_command_line(argc, argv, cleaner_command_line(), cleaner_usage);
+  refuse_cut_or_misread_arguments(arguments[0], arguments[1]);
+  take_path_prefix(buffers.path_prefix, arguments[0]);
+  take_name_pattern(buffers.name_pattern, arguments[1], cleaner_pattern_max);
+  const int32_t maxdays = take_maxdays(arguments[2]);
   set_cutoff(maxdays, read_clock());
-  cleaner_preview = options.dry_run || preview_requested();
-  cleaner_verbose = options.verbose;
+  if (preview_requested()) cleaner_preview = true;   // as --dry-run
 
   const Listing listing = cleaner_listing();
   const bool listed = run_listing(listing);

@@ -8,6 +8,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "cleaner_run.h"
 #include "configuration.h"
 #include "metrics.h"
+#include "options.h"
 #include "own_program.h"
 #include "shown.h"
 #include "work_dir.h"
@@ -95,48 +97,45 @@ bool usage_error(const std::string& why) {
   return false;
 }
 
-// The switch that option names, or null.
-bool* switch_of(const std::string& option, Options* options) {
-  if (option == "--dry-run") return &options->dry_run;
-  if (option == "--quiet") return &options->quiet;
-  if (option == "--journal-priorities") return &options->priorities;
-  if (option == "--check") return &options->check;
-  if (option == "--no-wait") return &options->no_wait;
-  return nullptr;
+// What the grammar refused (options.h), in the runner's words.
+bool refuse_option(const OptionsRead& read) {
+  const std::string word = read.refused;
+  if (read.fault == OptionFault::unknown) return usage_error("unknown argument \"" + word + "\"");
+  if (read.fault == OptionFault::no_value) return usage_error(word + " needs a value");
+  if (word == "--metrics" || word == "--metrics-if-folder")
+    return usage_error("--metrics or --metrics-if-folder given twice");
+  return usage_error(word + " given twice");
 }
 
+// The runner's options by the tools' grammar; it takes no arguments after them.
 bool take_options(int argc, char** argv, Options* options) {
-  bool config_seen = false, work_dir_seen = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string option = argv[i];
-    bool* flag = switch_of(option, options);
-    const bool metrics_option = option == "--metrics" || option == "--metrics-if-folder";
-    if (flag != nullptr && !*flag) {
-      *flag = true;
-    } else if ((option == "--config" && !config_seen) || (option == "--work-dir" && !work_dir_seen) ||
-               (metrics_option && options->metrics.empty())) {
-      if (i + 1 == argc || argv[i + 1][0] == '\0') return usage_error(option + " needs a value");
-      if (option == "--config") {
-        options->config = argv[++i];
-        config_seen = true;
-      } else if (option == "--work-dir") {
-        options->work_dir = argv[++i];
-        work_dir_seen = true;
-      } else {
-        options->metrics = argv[++i];
-        options->metrics_folder_required = option == "--metrics";
-      }
-    } else if (metrics_option) {
-      return usage_error("--metrics or --metrics-if-folder given twice");
-    } else if (flag != nullptr || option == "--config" || option == "--work-dir") {
-      return usage_error(option + " given twice");
-    } else {
-      return usage_error("unknown argument \"" + option + "\"");
-    }
-  }
+  const char* config = nullptr;
+  const char* work_dir = nullptr;
+  const char* metrics = nullptr;
+  bool metrics_if_folder = false;
+  const Option runner_options[] = {
+      flag_option("--dry-run", &options->dry_run),
+      flag_option("--check", &options->check),
+      flag_option("--no-wait", &options->no_wait),
+      flag_option("--quiet", &options->quiet),
+      flag_option("--journal-priorities", &options->priorities),
+      value_option("--config", &config),
+      value_option("--work-dir", &work_dir),
+      // One metrics file, and two words for it: given twice whichever the second is.
+      value_option("--metrics", &metrics),
+      value_option("--metrics-if-folder", &metrics, &metrics_if_folder),
+  };
+  const OptionsRead read = read_options(argc, argv, runner_options, std::size(runner_options));
+  if (read.fault != OptionFault::none) return refuse_option(read);
+  if (read.first_argument < argc)
+    return usage_error("unknown argument \"" + std::string(argv[read.first_argument]) + "\"");
+  if (config != nullptr) options->config = config;
+  if (work_dir != nullptr) options->work_dir = work_dir;
+  if (metrics != nullptr) options->metrics = metrics;
+  options->metrics_folder_required = !metrics_if_folder;
   // A check runs nothing: no preview, no working directory, no lock to wait for.
   if (options->check && (options->dry_run || options->no_wait || options->quiet ||
-                         options->priorities || work_dir_seen || !options->metrics.empty()))
+                         options->priorities || work_dir != nullptr || metrics != nullptr))
     return usage_error("--check takes no option but --config");
   return true;
 }
