@@ -2,7 +2,8 @@
 // characters, and names with a character that an OS/2 or DOS volume cannot hold. A host
 // file system holds most of them, so each exists in the listed directory, old; none may
 // go, and each is an access error.
-#include "fault.h"
+#include "fault_env.h"
+#include "tool_texts.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 
 #include <sstream>
 
-#include "fault.h"
+#include "fault_env.h"
+#include "tool_texts.h"
 
 namespace {
 

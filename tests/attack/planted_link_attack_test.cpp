@@ -7,8 +7,10 @@
 
 #include <iostream>
 
-#include "attack.h"
-#include "fault.h"
+#include "child_process.h"
+#include "fault_env.h"
+#include "throwaway_user.h"
+#include "tool_texts.h"
 
 namespace {
 

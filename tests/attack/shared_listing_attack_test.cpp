@@ -10,8 +10,10 @@
 
 #include <cerrno>
 
-#include "attack.h"
-#include "fault.h"
+#include "child_process.h"
+#include "fault_env.h"
+#include "throwaway_user.h"
+#include "tool_texts.h"
 
 namespace {
 

@@ -5,8 +5,10 @@
 // stay, and the run must say why. Nor may a name that ends in '\' stop root's runs.
 #include <unistd.h>
 
-#include "attack.h"
-#include "fault.h"
+#include "child_process.h"
+#include "fault_env.h"
+#include "throwaway_user.h"
+#include "tool_texts.h"
 
 namespace {
 

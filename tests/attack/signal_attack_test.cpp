@@ -13,8 +13,8 @@
 #include <random>
 #include <set>
 
-#include "attack.h"
-#include "fault.h"
+#include "child_process.h"
+#include "fault_env.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "attack.h"
-#include "fault.h"
+#include "child_process.h"
+#include "fault_env.h"
 
 #ifndef RENAME_EXCHANGE
 #define RENAME_EXCHANGE (1 << 1)

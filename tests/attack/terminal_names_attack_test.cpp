@@ -11,8 +11,7 @@
 
 #include <functional>
 
-#include "attack.h"
-#include "fault.h"
+#include "fault_env.h"
 
 namespace {
 

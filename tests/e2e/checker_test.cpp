@@ -9,7 +9,8 @@
 #include <filesystem>
 
 #include "checker_report.h"
-#include "e2e.h"
+#include "tool_run.h"
+#include "tool_texts.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
 
 #include <filesystem>
 
-#include "e2e.h"
+#include "tool_run.h"
+#include "tool_texts.h"
 
 namespace {
 

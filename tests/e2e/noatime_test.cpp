@@ -9,8 +9,9 @@
 #include <ctime>
 #include <filesystem>
 
-#include "e2e.h"
 #include "mount.h"
+#include "tool_run.h"
+#include "tool_texts.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "checker_report.h"
-#include "e2e.h"
+#include "tool_run.h"
 
 namespace {
 

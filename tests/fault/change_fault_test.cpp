@@ -1,6 +1,7 @@
 // Files that change between the listing and the pass: whatever happens, nothing that the
 // rules keep is deleted, and a link is deleted as itself, never its target.
-#include "fault.h"
+#include "fault_env.h"
+#include "tool_texts.h"
 
 namespace {
 

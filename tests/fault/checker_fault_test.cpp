@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "checker_report.h"
-#include "fault.h"
+#include "fault_env.h"
 
 namespace {
 

@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <sstream>
 
-#include "fault.h"
+#include "fault_env.h"
+#include "tool_texts.h"
 
 namespace {
 

@@ -3,7 +3,8 @@
 // runs, and a deletion only ever takes an old matching file of the listed directory.
 #include <string>
 
-#include "fault.h"
+#include "fault_env.h"
+#include "tool_texts.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "fault.h"
+#include "fault_env.h"
+#include "tool_texts.h"
 
 namespace {
 

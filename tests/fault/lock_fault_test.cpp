@@ -10,7 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "fault.h"
+#include "fault_env.h"
+#include "tool_texts.h"
 
 namespace {
 

@@ -11,7 +11,8 @@
 #include <ctime>
 #include <sstream>
 
-#include "fault.h"
+#include "fault_env.h"
+#include "tool_texts.h"
 
 namespace {
 

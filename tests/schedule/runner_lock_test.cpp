@@ -14,10 +14,11 @@
 
 #include <gtest/gtest.h>
 
-#include "attack.h"
+#include "child_process.h"
 #include "files.h"
 #include "run.h"
 #include "schedule_fixture.h"
+#include "throwaway_user.h"
 
 namespace {
 

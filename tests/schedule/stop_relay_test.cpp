@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "attack.h"
+#include "child_process.h"
 #include "files.h"
 #include "run.h"
 

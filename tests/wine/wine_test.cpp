@@ -16,7 +16,8 @@
 #include <filesystem>
 #include <future>
 
-#include "e2e.h"
+#include "files.h"
+#include "tool_texts.h"
 #include "wine.h"
 
 namespace {

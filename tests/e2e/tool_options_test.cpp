@@ -7,7 +7,8 @@
 #include <ctime>
 #include <filesystem>
 
-#include "e2e.h"
+#include "tool_run.h"
+#include "tool_texts.h"
 
 namespace {
 

@@ -10,7 +10,8 @@
 #include <random>
 #include <set>
 
-#include "e2e.h"
+#include "tool_run.h"
+#include "tool_texts.h"
 
 namespace {
 

@@ -1,21 +1,15 @@
-// What the end-to-end tests share: the built tools, the exact texts they print, and a
-// stand-in interpreter that a test names with COMSPEC.
-#ifndef TESTS_E2E_E2E_H
-#define TESTS_E2E_E2E_H
+// The exact texts that the host tools print, for tests that compare their output byte
+// for byte: the usage banners, the help, the summary, the listing's failure, the
+// checker's verdicts and closing lines, and the version.
+#ifndef TESTS_SUPPORT_TOOL_TEXTS_H
+#define TESTS_SUPPORT_TOOL_TEXTS_H
 
-#include <sys/stat.h>
 #include <sys/utsname.h>
 
 #include <cstdio>
 
 #include <string>
-#include <vector>
 
-#include "files.h"
-#include "run.h"
-
-const std::string datechk2 = DATECHK2_PATH;
-const std::string purgeold2 = PURGEOLD2_PATH;
 const std::string dirkeep_version = DIRKEEP_VERSION;
 
 const std::string credit_lines =
@@ -122,22 +116,5 @@ inline std::string system_line() {
 
 const std::string no_discrepancies = "\n***  No Date Discrepancies Found  ***\n";
 const std::string discrepancies = "\n***  Date Discrepancies EXIST!  ***\n";
-
-// A stand-in interpreter: records its arguments one per line in dir/args, writes
-// dir/listing (if present) to the listing file named after the last ">", then ends
-// with the exit code in dir/exit, or is killed by a signal when dir/kill exists.
-inline std::string write_fake_interpreter(const TempDir& dir) {
-  const std::string script = dir / "fakecmd";
-  write_file(script,
-             "#!/bin/sh\n"
-             "d=" + dir.path() + "\n"
-             "printf '%s\\n' \"$0\" \"$@\" > \"$d/args\"\n"
-             "[ -e \"$d/kill\" ] && kill -9 $$\n"
-             "out=${2##*> }\n"
-             "[ -e \"$d/listing\" ] && cat \"$d/listing\" > \"$out\"\n"
-             "exit $(cat \"$d/exit\" 2>/dev/null || echo 0)\n");
-  chmod(script.c_str(), 0755);
-  return script;
-}
 
 #endif

@@ -1,8 +1,9 @@
-// What the fault tests share: a current directory holding the listed folder d, files of
-// chosen ages in it, the tools run plainly or under fault_exec, and a stand-in
-// interpreter that writes chosen listing bytes and then changes the files.
-#ifndef TESTS_FAULT_FAULT_H
-#define TESTS_FAULT_FAULT_H
+// The environment of the fault and attack tests: a current directory holding the listed
+// folder d, files of chosen ages in it, the tools run plainly or under fault_exec (which
+// sets faults inside the child), and a stand-in interpreter that writes chosen listing
+// bytes and then changes the files.
+#ifndef TESTS_SUPPORT_FAULT_ENV_H
+#define TESTS_SUPPORT_FAULT_ENV_H
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,7 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "e2e.h"
+#include "files.h"
+#include "run.h"
+#include "tool_run.h"
 
 const std::string fault_exec = FAULT_EXEC_PATH;
 constexpr time_t day = 86400;

@@ -19,11 +19,12 @@
 
 #include <gtest/gtest.h>
 
-#include "attack.h"
+#include "child_process.h"
 #include "files.h"
 #include "mount.h"
 #include "run.h"
 #include "schedule_fixture.h"
+#include "throwaway_user.h"
 
 namespace {
 

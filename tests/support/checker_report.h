@@ -2,8 +2,8 @@
 // test from each file's stamps as they are (statx, no link followed), in listing order, for
 // the tests of its reads ahead; and the trees of many files whose stamps are all their own,
 // so that a read handed to another name than its own shows in the report.
-#ifndef TESTS_E2E_CHECKER_REPORT_H
-#define TESTS_E2E_CHECKER_REPORT_H
+#ifndef TESTS_SUPPORT_CHECKER_REPORT_H
+#define TESTS_SUPPORT_CHECKER_REPORT_H
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "e2e.h"
+#include "files.h"
+#include "tool_texts.h"
 
 namespace checker_report {
 
