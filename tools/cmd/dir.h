@@ -2,7 +2,7 @@
 #ifndef CMD_DIR_H
 #define CMD_DIR_H
 
-#include "names.h"
+#include "name_list.h"
 #include "parse.h"
 #include "pathwalk.h"
 

@@ -8,8 +8,8 @@
 // separators (U+2028, U+2029). A terminal of an 8-bit character set reads each byte as a
 // character, and 0x80 to 0x9F are its C1 controls (0x9B is CSI) wherever they stand, in a
 // UTF-8 sequence or not; it is given every byte but those and the C0 controls and DEL.
-#ifndef OS2NAMES_TERMINAL_H
-#define OS2NAMES_TERMINAL_H
+#ifndef TERMINAL_TEXT_TERMINAL_H
+#define TERMINAL_TEXT_TERMINAL_H
 
 // How the terminal reads the bytes it is given.
 enum class TerminalReading { utf8, eight_bit };

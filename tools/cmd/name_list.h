@@ -1,7 +1,7 @@
 // The names of one listing, held compactly: one buffer of NUL-terminated names and one
 // offset per name, so that a directory of 100,000 entries costs little beyond its names.
-#ifndef CMD_NAMES_H
-#define CMD_NAMES_H
+#ifndef CMD_NAME_LIST_H
+#define CMD_NAME_LIST_H
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // How a terminal on a POSIX host reads bytes: as its user's locale says, for the POSIX
 // host's services and for cmd alike. Header only, as it needs the C library, which the
 // rest of this folder does without.
-#ifndef OS2NAMES_TERMINAL_LOCALE_H
-#define OS2NAMES_TERMINAL_LOCALE_H
+#ifndef TERMINAL_TEXT_TERMINAL_LOCALE_H
+#define TERMINAL_TEXT_TERMINAL_LOCALE_H
 
 #include <langinfo.h>
 #include <locale.h>

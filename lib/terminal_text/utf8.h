@@ -1,7 +1,7 @@
 // Well-formed UTF-8: the one reading of bytes as characters that the matcher, the terminal
 // rule and the POSIX host's key reads share.
-#ifndef OS2NAMES_UTF8_H
-#define OS2NAMES_UTF8_H
+#ifndef TERMINAL_TEXT_UTF8_H
+#define TERMINAL_TEXT_UTF8_H
 
 #include <stdint.h>
 
