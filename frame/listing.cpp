@@ -85,7 +85,7 @@ bool spec_holds_screened_mark(const Listing& listing) {
 }
 
 // The entry name of the piece read (listing.h). Returns whether the piece ended its line.
-bool take_entry_name(ListedEntries* entries) {
+bool copy_entry_name(ListedEntries* entries) {
   const int piece_length = reader_stored(&entries->lines);
   const bool ended = piece_length > 0 && entries->piece[piece_length - 1] == '\n';
   const int length = ended ? piece_length - 1 : piece_length;
@@ -171,7 +171,7 @@ void listed_entries_start(ListedEntries* entries, int handle) {
 bool listed_entries_next(ListedEntries* entries) {
   if (!reader_get_line(&entries->lines, entries->piece, read_limit)) return false;
   if (reader_at_eof(&entries->lines)) return false;
-  const bool ended = take_entry_name(entries);
+  const bool ended = copy_entry_name(entries);
   entries->name_untrusted = entries->name_untrusted || entries->continues_line;
   entries->continues_line = !ended;
   return true;

@@ -72,7 +72,7 @@ class CleanerOutput {
   explicit CleanerOutput(LineReport* report)
       : report_(report), prefix_(line_name(report->line) + ": ") {}
 
-  void take_line(int fd, std::string text) {
+  void translate_line(int fd, std::string text) {
     std::string line;
     for (char c : text)
       if (c != '\a') line += c;
@@ -91,7 +91,7 @@ class CleanerOutput {
       report_->preview = true;
       return;
     }
-    if (in_summary_ && take_count(line)) return;
+    if (in_summary_ && parse_count(line)) return;
     if (starts_with(line, deleted_lead)) ++report_->removed;
     if (starts_with(line, would_delete_lead)) ++report_->to_remove;
     write_line(1, prefix_ + line);
@@ -120,7 +120,7 @@ class CleanerOutput {
 
  private:
   // "     3 documents requested" and its two siblings.
-  bool take_count(const std::string& line) {
+  bool parse_count(const std::string& line) {
     const size_t digits = line.find_first_not_of(' ');
     const size_t after = line.find_first_not_of("0123456789", digits);
     if (digits == std::string::npos || after == digits || after == std::string::npos ||
@@ -220,7 +220,7 @@ class Relay {
         continue;
       }
       for (int i = 0; i < 2; ++i)
-        if (fds_[i].fd >= 0 && fds_[i].revents != 0) take_from(i);
+        if (fds_[i].fd >= 0 && fds_[i].revents != 0) read_pipe(i);
     }
     sigprocmask(SIG_SETMASK, &waiting, nullptr);
     for (int i = 0; i < 2; ++i)
@@ -229,7 +229,7 @@ class Relay {
   }
 
  private:
-  void take_from(int i) {
+  void read_pipe(int i) {
     char buffer[4096];
     const ssize_t got = read(fds_[i].fd, buffer, sizeof buffer);
     if (got < 0) {
@@ -247,14 +247,14 @@ class Relay {
     pending_[i].append(buffer, static_cast<size_t>(got));
     size_t end;
     while ((end = pending_[i].find('\n')) != std::string::npos) {
-      output_->take_line(i + 1, pending_[i].substr(0, end));
+      output_->translate_line(i + 1, pending_[i].substr(0, end));
       pending_[i].erase(0, end + 1);
     }
   }
 
   // The pipe's last line, even without its line end; it is read no more.
   void end_pipe(int i) {
-    if (!pending_[i].empty()) output_->take_line(i + 1, pending_[i]);
+    if (!pending_[i].empty()) output_->translate_line(i + 1, pending_[i]);
     pending_[i].clear();
     fds_[i].fd = -1;
     --open_pipes_;

@@ -134,7 +134,7 @@ bool directory_there(const PurgeLine& line, std::string* why) {
 }
 
 // Each line of text; a last line without its line end counts.
-bool take_lines(const std::string& path, const std::string& text, std::vector<PurgeLine>* lines,
+bool parse_lines(const std::string& path, const std::string& text, std::vector<PurgeLine>* lines,
                 Judging* judging) {
   ++judging->files;
   bool valid = true;
@@ -215,7 +215,7 @@ bool read_drop_ins(int folder, const std::string& folder_path, std::vector<Purge
       continue;
     }
     std::string text;
-    if (read_safe_file(fd, path, &text)) valid = take_lines(path, text, lines, judging) && valid;
+    if (read_safe_file(fd, path, &text)) valid = parse_lines(path, text, lines, judging) && valid;
     else valid = false;
     close(fd);
   }
@@ -236,7 +236,7 @@ bool read_all(const std::string& file, std::vector<PurgeLine>* lines, Judging* j
     valid = false;
   } else {
     std::string text;
-    if (read_safe_file(fd, file, &text)) valid = take_lines(file, text, lines, judging) && valid;
+    if (read_safe_file(fd, file, &text)) valid = parse_lines(file, text, lines, judging) && valid;
     else valid = false;
     close(fd);
   }

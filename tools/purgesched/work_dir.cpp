@@ -90,7 +90,7 @@ int still_named(int fd, const std::string& path) {
 }
 
 // base made when missing, opened, checked and locked, as it is named when the lock is taken.
-bool take_base(const std::string& base, bool wait) {
+bool open_locked_base(const std::string& base, bool wait) {
   bool told = false;
   for (int removals = 0;; ++removals) {
     if (removals > removals_max)
@@ -108,7 +108,7 @@ bool take_base(const std::string& base, bool wait) {
 }  // namespace
 
 bool enter_work_dir(const std::string& base, bool wait) {
-  if (!take_base(base, wait)) return false;
+  if (!open_locked_base(base, wait)) return false;
   base_path = base;
 
   // A folder of this run's own, so that two runs never share a listing file.
