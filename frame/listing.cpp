@@ -77,7 +77,7 @@ constexpr RefusedReason spell_refused_reason() {
   return reason;
 }
 
-constexpr RefusedReason refused_command = spell_refused_reason();
+constexpr RefusedReason refused_reason = spell_refused_reason();
 
 bool spec_holds_screened_mark(const Listing& listing) {
   return text_has_any(listing.path_prefix, screened_marks) ||
@@ -130,7 +130,7 @@ bool listing_file_empty(const Listing& listing) {
 // as the directory was held: a missing or unreadable one ends the same way.
 const char* list_entries(const Listing& listing, bool command_composed, bool directory_held) {
   if (!command_composed) return spell_unfit_reason(listing);
-  if (spec_holds_screened_mark(listing)) return refused_command.text;
+  if (spec_holds_screened_mark(listing)) return refused_reason.text;
   const int32_t result = platform_run_listing_command(listing.command_buffer);
   if (result == 0 && read_listing_file(listing)) return nullptr;
   if (result != 0 && result == no_match_status && directory_held && listing_file_empty(listing))

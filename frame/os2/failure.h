@@ -11,7 +11,7 @@ constexpr int os2_path_size = 260;   // a full OS/2 path and its terminator, the
 void explain_failure(const char* what, const char* subject, APIRET code);
 
 // The reason as it stands.
-void explain_plainly(const char* reason);
+void explain_as_given(const char* reason);
 
 // "PROGRAM ended with status N", or "PROGRAM ended abnormally".
 void explain_end(const char* program, const RESULTCODES& result);

@@ -30,6 +30,6 @@ const char* host_words_behind(APIRET code);
 
 // The errno value for the words of code: the error noted last when it was noted for code,
 // else the one that stands for code; 0 for none (as for words noted without one).
-int host_errno_behind(APIRET code);
+int host_errno_for_text(APIRET code);
 
 #endif

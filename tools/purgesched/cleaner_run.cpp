@@ -152,7 +152,7 @@ std::vector<std::string> cleaner_environment() {
   return environment;
 }
 
-std::vector<char*> pointers(std::vector<std::string>& strings) {
+std::vector<char*> null_terminated_pointers(std::vector<std::string>& strings) {
   std::vector<char*> result;
   for (auto& s : strings) result.push_back(&s[0]);
   result.push_back(nullptr);
@@ -164,8 +164,8 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 int start_cleaner(const std::string& cleaner, std::vector<std::string> arguments, int out_fd,
                   int err_fd, pid_t* child) {
   std::vector<std::string> environment = cleaner_environment();
-  std::vector<char*> argv = pointers(arguments);
-  std::vector<char*> envp = pointers(environment);
+  std::vector<char*> argv = null_terminated_pointers(arguments);
+  std::vector<char*> envp = null_terminated_pointers(environment);
 
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
