@@ -84,7 +84,9 @@ bool spec_holds_screened_mark(const Listing& listing) {
          text_has_any(listing.name_pattern, screened_marks);
 }
 
-// The entry name of the piece read (listing.h). Returns whether the piece ended its line.
+// Copies the entry name of the piece read into entries->name, cut to entry_name_max, and
+// marks it untrusted when it was cut or held a NUL (listing.h). Returns whether the piece
+// ended its line.
 bool copy_entry_name(ListedEntries* entries) {
   const int piece_length = reader_stored(&entries->lines);
   const bool ended = piece_length > 0 && entries->piece[piece_length - 1] == '\n';

@@ -38,7 +38,8 @@ bool skip_name(const char** text) {
   return true;
 }
 
-// Up to max_digits decimal digits, at least one, no more than max.
+// Parses up to max_digits decimal digits, at least one, into *value and steps *text past
+// them; false for no digit, a further digit or a number above max.
 bool parse_number(const char** text, int max_digits, int max, int* value) {
   const char* p = *text;
   int number = 0;
@@ -49,7 +50,8 @@ bool parse_number(const char** text, int max_digits, int max, int* value) {
   return true;
 }
 
-// [+|-]hh[:mm[:ss]] in seconds.
+// Parses [+|-]hh[:mm[:ss]] into *seconds and steps *text past it; false when it is not of
+// that form or the hours exceed hours_max.
 bool parse_clock(const char** text, int hours_max, int32_t* seconds) {
   bool negative = false;
   if (**text == '+' || **text == '-') negative = *(*text)++ == '-';
@@ -68,7 +70,8 @@ bool parse_clock(const char** text, int hours_max, int32_t* seconds) {
   return true;
 }
 
-// Mm.w.d, Jn or n, then an optional "/time".
+// Parses a daylight rule, Mm.w.d, Jn or n, then an optional "/time", into *rule and steps
+// *text past it; false when it is not of that form.
 bool parse_rule(const char** text, DaylightRule* rule) {
   *rule = DaylightRule{};
   if (**text == 'M') {

@@ -27,22 +27,24 @@
 // collected).
 enum class AheadTold { accepted, full, never };
 
-// name (a plain name, which the caller has checked) in directory, to be read ahead.
+// Tells name (a plain name, which the caller has checked) in directory, to be read ahead.
 AheadTold host_tell_read_ahead(int directory, const char* name);
 
-// The read of name in directory in its turn: true, with *status and *error_number (0, or
-// the errno of the read), when it was the next name told; false when none was told (the
-// caller reads it itself). A name other than the next one told drops every read and ends
-// the reading ahead: the caller's order is no longer the order told.
+// Collects the read of name in directory in its turn: true, with *status and *error_number
+// (0, or the errno of the read), when it was the next name told; false when none was told
+// (the caller reads it itself). A name other than the next one told drops every read and
+// ends the reading ahead: the caller's order is no longer the order told.
 bool host_collect_read_ahead(int directory, const char* name, EntryStatus* status, int* error_number);
 
+// Pause and resume the reads ahead, or drop every read told and not yet collected (see
+// above for when each is called).
 void host_pause_reads_ahead();
 void host_resume_reads_ahead();
 void host_drop_reads_ahead();
 
-// From the handler of a signal that ends the process, or at its exit: no read starts from
-// now on, one under way is waited out. Safe in a signal handler: atomic operations and
-// nanosleep only.
+// Stops the reads ahead, from the handler of a signal that ends the process or at its exit:
+// no read starts from now on, one under way is waited out. Safe in a signal handler: atomic
+// operations and nanosleep only.
 void host_stop_reads_ahead();
 
 #endif

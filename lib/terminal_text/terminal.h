@@ -14,14 +14,14 @@
 // How the terminal reads the bytes it is given.
 enum class TerminalReading { utf8, eight_bit };
 
-// The length in bytes of the character at text (for a UTF-8 terminal a well-formed UTF-8
-// sequence, otherwise one byte), and whether a terminal may be given it as it is. text is
-// not empty.
+// Returns the length in bytes of the character at text (for a UTF-8 terminal a well-formed
+// UTF-8 sequence, otherwise one byte), and whether a terminal may be given it as it is.
+// text is not empty.
 int terminal_character(const char* text, TerminalReading reading, bool* shown_as_is);
 
-// text as a terminal must get it, into shown: each character that may not be given as it is
-// becomes one '?'. Cut at a character's end to fit shown_size bytes with the terminator
-// (nothing happens for a size of 0); returns the bytes stored.
+// Writes text into shown as a terminal must get it: each character that may not be given as
+// it is becomes one '?'. Cut at a character's end to fit shown_size bytes with the
+// terminator (nothing happens for a size of 0); returns the bytes stored.
 int terminal_shown(const char* text, TerminalReading reading, char* shown, int shown_size);
 
 #endif

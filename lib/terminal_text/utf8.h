@@ -5,12 +5,13 @@
 
 #include <stdint.h>
 
-// The length of the well-formed UTF-8 sequence at s (shortest form, no surrogate, at most
-// U+10FFFF) and its code point; 0 when none starts at s. An ASCII byte is a sequence of 1.
+// Returns the length of the well-formed UTF-8 sequence at s (shortest form, no surrogate,
+// at most U+10FFFF) and stores its code point; 0 when none starts at s. An ASCII byte is a
+// sequence of 1.
 int utf8_sequence(const char* s, uint32_t* code_point);
 
-// How many bytes a sequence takes that begins with lead: 2 to 4, or 1 for an ASCII byte and
-// for a byte that begins no sequence.
+// Returns how many bytes a sequence takes that begins with lead: 2 to 4, or 1 for an ASCII
+// byte and for a byte that begins no sequence.
 int utf8_length_of_lead(unsigned char lead);
 
 #endif

@@ -1,4 +1,4 @@
-// Reading the entries of one directory that a listing names.
+// Reads the entries of one directory that a listing names.
 #ifndef CMD_DIR_H
 #define CMD_DIR_H
 

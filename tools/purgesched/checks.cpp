@@ -53,7 +53,9 @@ std::string below(const std::string& where, const std::string& name) {
   return where == "/" ? "/" + name : where + "/" + name;
 }
 
-// The link name in here, put in front of what is left; an absolute target starts at the root.
+// Follows the link name in way->here: its target is put in front of rest as what is left
+// to walk, and an absolute target moves the way to the root. False with *why set when the
+// link cannot be read or the links are too many.
 bool follow_drop_in_link(Way* way, const std::string& name, const std::string& rest, std::string* why) {
   char target[PATH_MAX];
   const ssize_t length = readlinkat(way->here, name.c_str(), target, sizeof target);

@@ -119,7 +119,8 @@ class CleanerOutput {
   }
 
  private:
-  // "     3 documents requested" and its two siblings.
+  // Parses a summary count line, "     3 documents requested" or one of its two siblings,
+  // into its count; false for any other line, or for a count given already.
   bool parse_count(const std::string& line) {
     const size_t digits = line.find_first_not_of(' ');
     const size_t after = line.find_first_not_of("0123456789", digits);

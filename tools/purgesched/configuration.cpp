@@ -133,7 +133,9 @@ bool directory_there(const PurgeLine& line, std::string* why) {
   return true;
 }
 
-// Each line of text; a last line without its line end counts.
+// Parses each line of text, path's, into *lines: every line that is not valid goes to
+// standard error as PATH:N: WHY, and makes the result false. A last line without its line
+// end counts.
 bool parse_lines(const std::string& path, const std::string& text, std::vector<PurgeLine>* lines,
                 Judging* judging) {
   ++judging->files;

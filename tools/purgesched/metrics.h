@@ -28,9 +28,9 @@ struct MetricsFile {
 // the rename, or turn the rename somewhere else. A refusal is told on standard error.
 MetricsFile open_metrics_folder(const std::string& path, bool folder_required);
 
-// The metrics in the text format: per line (labelled with its directory, pattern and
-// name) the counts of its report and its duration, then the run's end (end_seconds since
-// the epoch) and exit status. A count the cleaner did not give is left out.
+// Returns the metrics in the text format: per line (labelled with its directory, pattern
+// and name) the counts of its report and its duration, then the run's end (end_seconds
+// since the epoch) and exit status. A count the cleaner did not give is left out.
 std::string metrics_text(const std::vector<LineReport>& reports, int exit_status, long end_seconds);
 
 // Writes metrics_text into a new file beside metrics->path and renames it to that name,

@@ -89,7 +89,9 @@ int still_named(int fd, const std::string& path) {
   return held.st_dev == named.st_dev && held.st_ino == named.st_ino ? 1 : 0;
 }
 
-// base made when missing, opened, checked and locked, as it is named when the lock is taken.
+// Makes base when missing, opens and checks it, and locks it, retrying while base is
+// replaced before the lock is held: base_fd is then the directory that base names, locked.
+// False after one line on standard error (or none, when an ending signal came).
 bool open_locked_base(const std::string& base, bool wait) {
   bool told = false;
   for (int removals = 0;; ++removals) {
