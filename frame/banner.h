@@ -5,15 +5,16 @@
 
 constexpr int usage_exit_status = 8;
 
-// The reasons, composed in one buffer that the next of them writes over. An argument
-// longer than shown_argument_max bytes is shown cut, ending in "...".
+// Each of these three composes a reason for usage_error and returns it, in one buffer that
+// the next of them writes over. An argument longer than shown_argument_max bytes is shown
+// cut, ending in "...".
 constexpr int shown_argument_max = 160;
-// "5 arguments, 3 expected"; the counts leave out the program's name.
+// Composes "5 arguments, 3 expected"; the counts leave out the program's name.
 const char* wrong_count(int given, int expected);
-// WHAT "ARGUMENT" WHY, and " ('MARK')" after it unless mark is '\0'.
+// Composes WHAT "ARGUMENT" WHY, and " ('MARK')" after it unless mark is '\0'.
 const char* refused_argument(const char* what, const char* argument, const char* why,
                              char mark = '\0');
-// WHAT "ARGUMENT" is longer than MAX characters.
+// Composes WHAT "ARGUMENT" is longer than MAX characters.
 const char* too_long(const char* what, const char* argument, int max);
 
 // What a tool's help says of its own. The frame writes the usage line of the arguments,
@@ -33,8 +34,8 @@ struct ToolUsage {
   const HelpText* help;
 };
 
-// Three beeps and the tool's banner on standard output, then "PROGRAM: REASON" on standard
-// error (con_error_line); the run ends with usage_exit_status.
+// Beeps three times and prints the tool's banner on standard output, then "PROGRAM: REASON"
+// on standard error (con_error_line), and ends the run with usage_exit_status.
 [[noreturn]] void usage_error(const ToolUsage& usage, const char* reason);
 
 // Prints the tool's help, or the line "NAME (dirkeep) VERSION", and ends the run with

@@ -1,5 +1,12 @@
 // The intake of a tool's command line: its options, and the pathspec and filename
 // arguments.
+//
+// take_ means intake, here and wherever else the prefix stands (the cleaner's maxdays, the
+// runner's options and its configuration lines' fields): a take_ routine checks one piece
+// of outside input, a command-line argument or option or a configuration field, and either
+// puts it into the tool's own form (its buffer, its number, its record) or refuses it in
+// the words the tool owns. A routine that only parses, copies, matches or counts is named
+// for what it does instead.
 #ifndef FRAME_INTAKE_H
 #define FRAME_INTAKE_H
 

@@ -21,6 +21,8 @@ struct LineReader {
   int stored;          // characters the last reader_get_line stored, NUL bytes included
 };
 
+// Starts reading the file open at handle from where it stands, under the Ctrl-Z rule
+// given; the caller keeps the handle open while it reads and closes it afterwards.
 void reader_start(LineReader* reader, int handle, CtrlZRule ctrl_z);
 
 // Reads like fgets: stores characters until it has stored a "\n", or limit - 1
@@ -28,13 +30,14 @@ void reader_start(LineReader* reader, int handle, CtrlZRule ctrl_z);
 // stored nothing (the data had ended) or the read failed.
 bool reader_get_line(LineReader* reader, char* buffer, int limit);
 
+// Tells whether a read went past the end of the data, as feof does.
 bool reader_at_eof(const LineReader* reader);
 
-// Whether a read failed: the data then ended there, before the file's end.
+// Tells whether a read failed: the data then ended there, before the file's end.
 bool reader_failed(const LineReader* reader);
 
-// The characters that the last reader_get_line stored: a NUL byte read from the file
-// ends the stored text early, so its length alone does not tell.
+// Returns how many characters the last reader_get_line stored: a NUL byte read from the
+// file ends the stored text early, so its length alone does not tell.
 int reader_stored(const LineReader* reader);
 
 #endif

@@ -77,15 +77,17 @@ constexpr RefusedReason spell_refused_reason() {
   return reason;
 }
 
-constexpr RefusedReason refused_command = spell_refused_reason();
+constexpr RefusedReason refused_reason = spell_refused_reason();
 
 bool spec_holds_screened_mark(const Listing& listing) {
   return text_has_any(listing.path_prefix, screened_marks) ||
          text_has_any(listing.name_pattern, screened_marks);
 }
 
-// The entry name of the piece read (listing.h). Returns whether the piece ended its line.
-bool take_entry_name(ListedEntries* entries) {
+// Copies the entry name of the piece read into entries->name, cut to entry_name_max, and
+// marks it untrusted when it was cut or held a NUL (listing.h). Returns whether the piece
+// ended its line.
+bool copy_entry_name(ListedEntries* entries) {
   const int piece_length = reader_stored(&entries->lines);
   const bool ended = piece_length > 0 && entries->piece[piece_length - 1] == '\n';
   const int length = ended ? piece_length - 1 : piece_length;
@@ -130,7 +132,7 @@ bool listing_file_empty(const Listing& listing) {
 // as the directory was held: a missing or unreadable one ends the same way.
 const char* list_entries(const Listing& listing, bool command_composed, bool directory_held) {
   if (!command_composed) return spell_unfit_reason(listing);
-  if (spec_holds_screened_mark(listing)) return refused_command.text;
+  if (spec_holds_screened_mark(listing)) return refused_reason.text;
   const int32_t result = platform_run_listing_command(listing.command_buffer);
   if (result == 0 && read_listing_file(listing)) return nullptr;
   if (result != 0 && result == no_match_status && directory_held && listing_file_empty(listing))
@@ -171,7 +173,7 @@ void listed_entries_start(ListedEntries* entries, int handle) {
 bool listed_entries_next(ListedEntries* entries) {
   if (!reader_get_line(&entries->lines, entries->piece, read_limit)) return false;
   if (reader_at_eof(&entries->lines)) return false;
-  const bool ended = take_entry_name(entries);
+  const bool ended = copy_entry_name(entries);
   entries->name_untrusted = entries->name_untrusted || entries->continues_line;
   entries->continues_line = !ended;
   return true;

@@ -15,17 +15,17 @@ struct Listing;
 struct ListingSteps {
   // Prints the tool's failure message; command is the composed listing command.
   void (*print_failure)(const Listing& listing, const char* command);
-  // The tool's per-entry step, once per line in listing order. name_untrusted tells that
+  // Judges one entry, called once per line in listing order. name_untrusted tells that
   // the entry name is not a whole listing line, so it may name another file than the line
   // does (the line was longer than the host's longest name, entry_name_max, or held a NUL
   // byte, or this is a later piece of a line longer than a read).
   void (*per_entry)(const Listing& listing, const char* entry_name, bool name_untrusted);
-  // Optional (nullptr: none): once the directory is held, before the listing command runs
-  // and any entry is handed on; not when it could not be held.
+  // Optional (nullptr: none): acts once the directory is held, before the listing command
+  // runs and any entry is handed on; not called when it could not be held.
   void (*directory_held)(const Listing& listing);
-  // What the tool tells before a signal ends the run, from the listing step on (nullptr:
-  // nothing); it runs where only async-signal-safe calls may be made, and the console's
-  // text is written out after it.
+  // Tells the tool's last words when a signal ends the run, from the listing step on
+  // (nullptr: nothing); it runs where only async-signal-safe calls may be made, and the
+  // console's text is written out after it.
   void (*at_stop)(const Listing& listing);
 };
 
@@ -33,6 +33,8 @@ struct ListingSteps {
 // entries it will be asked about (listing_ahead.h): started once the listing file is open,
 // asked to keep ahead before each entry is handed on, stopped at the end of the file.
 struct ListingAhead {
+  // Called once the listing file is open; before_entry before each entry is handed on;
+  // stop at the end of the file.
   void (*start)(const Listing& listing);
   void (*before_entry)();
   void (*stop)();
@@ -103,9 +105,12 @@ struct ListedEntries {
   bool continues_line;   // the last piece did not reach its line end
 };
 
+// Starts reading the listing file open at handle, under the platform's Ctrl-Z rule; the
+// caller closes the handle.
 void listed_entries_start(ListedEntries* entries, int handle);
-// The next entry into entries->name; false at the end of the listing (a last line without
-// its line end is not handed on) or at a read that failed (reader_failed tells).
+// Reads the next entry into entries->name, setting entries->name_untrusted; false at the
+// end of the listing (a last line without its line end is not handed on) or at a read that
+// failed (reader_failed tells).
 bool listed_entries_next(ListedEntries* entries);
 
 // Runs the whole step, failure message and deletion of the listing file included, holding
@@ -128,9 +133,9 @@ const char* form_full_path(const Listing& listing, const char* entry_name);
 // alone). A buffer of its own, which the next call writes over.
 const char* form_host_path(const Listing& listing, const char* entry_name);
 
-// What could not be done with an entry, right after the platform call that failed: the
-// line on standard error "PROGRAM: WHAT \"HOST PATH\": REASON" (REASON the platform's
-// words), such as "cannot read the stamps of" or "cannot delete".
+// Tells what could not be done with an entry, right after the platform call that failed:
+// writes the line on standard error "PROGRAM: WHAT \"HOST PATH\": REASON" (REASON the
+// platform's words), such as "cannot read the stamps of" or "cannot delete".
 void tell_entry_failure(const Listing& listing, const char* what, const char* entry_name);
 
 #endif

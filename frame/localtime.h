@@ -9,16 +9,17 @@
 
 #include "stamps.h"
 
-// Calendar seconds of the wall-clock time, or no_calendar_seconds where the build's rules
-// cannot express it.
+// Converts a wall-clock time to calendar seconds; returns no_calendar_seconds where the
+// build's rules cannot express it.
 int32_t local_to_calendar(const LocalTime& local);
 
-// Calendar seconds back to local time, with the weekday; false for no_calendar_seconds and
-// for a moment before 1970 there. Only the OS/2 variant has it.
+// Converts calendar seconds back to local time, with the weekday; false for
+// no_calendar_seconds and for a moment before 1970 there. Only the OS/2 variant has it.
 bool calendar_to_local(int32_t calendar_seconds, LocalTime* local);
 
-// Whether a conversion failed since the last asking because the zone library could not make
-// it (not for want of range): the value it gave stands for nothing. Asking clears it.
+// Tells whether a conversion failed since the last asking because the zone library could
+// not make it (not for want of range): the value it gave stands for nothing. Asking clears
+// it.
 bool local_conversion_failed();
 
 #endif

@@ -16,9 +16,9 @@ bool already_given(const Option& option) {
   return option.value != nullptr ? *option.value != nullptr : *option.given;
 }
 
-// Takes the option that argv[*at] names, and its value after it (*at then indexes the
+// Reads the option that argv[*at] names, and its value after it (*at then indexes the
 // value), into the slots of its row.
-OptionFault take_option(int argc, char* const* argv, int* at, const Option* table, int table_size) {
+OptionFault read_option(int argc, char* const* argv, int* at, const Option* table, int table_size) {
   const Option* option = row_of(argv[*at], table, table_size);
   if (option == nullptr) return OptionFault::unknown;
   if (already_given(*option)) return OptionFault::given_twice;
@@ -45,7 +45,7 @@ OptionsRead read_options(int argc, char* const* argv, const Option* table, int t
       ++at;
       break;
     }
-    read.fault = take_option(argc, argv, &at, table, table_size);
+    read.fault = read_option(argc, argv, &at, table, table_size);
     if (read.fault != OptionFault::none) {
       read.refused = word;
       break;

@@ -32,16 +32,17 @@ const char* platform_output_failure_reason();
 // nothing.
 int platform_write_error(const char* bytes, unsigned count);
 
-// Whether the standard output stream is a terminal (the console), which would act on
+// Tells whether the standard output stream is a terminal (the console), which would act on
 // control characters in what is written. A platform whose console shows every byte as a
 // glyph says no.
 bool platform_output_is_terminal();
 
-// Whether a terminal reads the text it is given as UTF-8 (the host's character set for its
-// console); otherwise it reads each byte as a character of an 8-bit set.
+// Tells whether a terminal reads the text it is given as UTF-8 (the host's character set
+// for its console); otherwise it reads each byte as a character of an 8-bit set.
 bool platform_terminal_reads_utf8();
 
-// The listing file: open for reading, raw reads (a short count of 0 is the end), close.
+// These three open the listing file for reading into *handle, read up to count raw bytes
+// of it into buffer (*got of 0 is the end), and close it.
 int platform_open_read(const char* path, int* handle);
 int platform_read(int handle, char* buffer, unsigned count, unsigned* got);
 int platform_close(int handle);
@@ -49,20 +50,20 @@ int platform_close(int handle);
 // Deletes one file by name (the listing file): 0 also when nothing stands at the name.
 int platform_delete(const char* path);
 
-// Should a signal end the process from now on, the file at path (the listing file) is
-// deleted first, after a running interpreter has been ended, and then write_out writes
+// Guards the listing file: should a signal end the process from now on, the file at path
+// is deleted first, after a running interpreter has been ended, and then write_out writes
 // out what the console holds (it runs where only async-signal-safe calls may be made,
 // and writes through platform_write). path nullptr: no file to delete; both nullptr: no
 // longer. A platform whose programs no signal ends does nothing.
 void platform_guard_listing_file(const char* path, void (*write_out)());
 
-// A stretch that a signal's ending does not cut: one that comes meanwhile ends the process
-// at platform_release_ending, so that write_out finds what the stretch did whole. A
-// stretch holds no wait for a key or a program. Stretches nest.
+// These two hold and release a stretch that a signal's ending does not cut: one that comes
+// meanwhile ends the process at platform_release_ending, so that write_out finds what the
+// stretch did whole. A stretch holds no wait for a key or a program. Stretches nest.
 void platform_hold_ending();
 void platform_release_ending();
 
-// The lock of the current directory, where the listing file is written: two runs from one
+// Locks the current directory, where the listing file is written: two runs from one
 // directory would read each other's listing. wait_ms: how long to wait for another run to
 // let it go (lock_wait_forever: as long as it takes); lock_busy when it is still held then;
 // another value when it cannot be taken at all (with platform_failure_reason's words).
@@ -79,33 +80,35 @@ void platform_unlock_current_directory();
 // entry can be read. A platform that holds nothing reads and deletes by full path.
 int platform_hold_directory(const char* path_prefix);
 
-// Whether the file system of the held directory records a file's last access as the file
-// is read: false only where the host says that it does not (a POSIX mount with noatime),
-// so true also when no directory is held or the host cannot tell. A platform that keeps one
-// stamp only (DOS) says true: its cleaner compares that stamp, which is kept.
+// Tells whether the file system of the held directory records a file's last access as the
+// file is read: false only where the host says that it does not (a POSIX mount with
+// noatime), so true also when no directory is held or the host cannot tell. A platform that
+// keeps one stamp only (DOS) says true: its cleaner compares that stamp, which is kept.
 bool platform_held_directory_records_access();
 
 // Runs the listing command through the command interpreter and waits for it:
 // 0 for success, any other value a failure (the build's own rule decides which).
 int32_t platform_run_listing_command(const char* command);
 
-// Why the last platform_run_listing_command, platform_open_read, platform_read,
+// Returns why the last platform_run_listing_command, platform_open_read, platform_read,
 // platform_delete, platform_next_deletion or clock read failed, in the host's words:
 // "cannot run PROGRAM: REASON", "PROGRAM ended with status N", "cannot open FILE: REASON",
 // for a deletion the host's words alone. Empty where the platform tells no reasons.
 const char* platform_failure_reason();
 
-// Where a Ctrl-Z in the listing file ends its data.
+// Where a Ctrl-Z in the listing file ends its data; platform_ctrl_z_rule returns the
+// build's rule.
 enum class CtrlZRule { last_byte_only, anywhere };
 CtrlZRule platform_ctrl_z_rule();
 
-// One listed entry: entry_name in the held directory, or, on a platform that holds none,
-// the path prefix and the entry name joined.
-// Its stamp triple, in calendar seconds, and whether platform_delete_entry would remove it
-// as it was read (a read-only file, a directory or another kind of entry stays); fails as
-// a whole: stamps_absent when there is no such entry to read (none at the name, a name the
-// platform refuses, no directory held), stamps_unreadable when the entry's read or the
-// conversion of its stamps failed (with platform_failure_reason's words).
+// The next three act on one listed entry: entry_name in the held directory, or, on a
+// platform that holds none, the path prefix and the entry name joined.
+//
+// Reads its stamp triple, in calendar seconds, and whether platform_delete_entry would
+// remove it as it was read (a read-only file, a directory or another kind of entry stays);
+// fails as a whole: stamps_absent when there is no such entry to read (none at the name, a
+// name the platform refuses, no directory held), stamps_unreadable when the entry's read or
+// the conversion of its stamps failed (with platform_failure_reason's words).
 constexpr int stamps_absent = 1;
 constexpr int stamps_unreadable = 2;
 int platform_read_stamps(const char* path_prefix, const char* entry_name, StampTriple* stamps,
@@ -124,19 +127,19 @@ int platform_tell_entry_ahead(const char* path_prefix, const char* entry_name);
 // another kind of entry stays), with nothing to tell.
 int platform_delete_entry(const char* path_prefix, const char* entry_name);
 
-// The outcome of the next deletion taken on, in the order taken on: false when there is
-// none to tell, or (wait false) none known yet. entry_name (name_size bytes) gets
-// its entry name. A platform may make its deletions behind the caller: wait then waits for
-// the next one to be made.
+// Tells the outcome of the next deletion taken on, in the order taken on: false when there
+// is none to tell, or (wait false) none known yet. entry_name (name_size bytes) gets its
+// entry name. A platform may make its deletions behind the caller: wait then waits for the
+// next one to be made.
 enum class DeletionOutcome { removed, gone, failed };
 bool platform_next_deletion(bool wait, char* entry_name, int name_size, DeletionOutcome* outcome);
 
-// The value of an environment variable, cut to size - 1 characters and terminated; false
-// (value empty) when it is not set.
+// Copies the value of an environment variable into value, cut to size - 1 characters and
+// terminated; false (value empty) when it is not set.
 bool platform_environment_value(const char* name, char* value, int size);
 
-// The current local time, on the same scale as the stamps; no_calendar_seconds when the
-// clock cannot be read or its time expressed.
+// Returns the current local time, on the same scale as the stamps; no_calendar_seconds
+// when the clock cannot be read or its time expressed.
 int32_t platform_current_calendar_seconds();
 
 // Ends the process with the exit status; the caller has flushed its output.

@@ -5,12 +5,13 @@
 
 #include <stdint.h>
 
-// One key press without echo; fails when no keyboard can be read: key_no_keyboard when
-// the process has none (no terminal), and then no later read waits either.
+// Reads one key press without echo into *code; fails when no keyboard can be read:
+// key_no_keyboard when the process has none (no terminal), and then no later read waits
+// either.
 constexpr int key_no_keyboard = 2;
 int platform_read_key(unsigned char* code);
 
-// The system's major and minor version numbers (0 and 0 when they cannot be read: a
+// Reads the system's major and minor version numbers (0 and 0 when they cannot be read: a
 // failure, with platform_failure_reason's words).
 int platform_query_version(uint8_t* major, uint8_t* minor);
 

@@ -31,7 +31,7 @@ struct LocalTime {
   int weekday;
 };
 
-// A clock reading as broken-down local time; the weekday is left 0.
+// Returns a clock reading as broken-down local time; the weekday is left 0.
 inline LocalTime clock_local_time(int year, int month, int day, int hours, int minutes, int seconds) {
   LocalTime local{};
   local.year = year;
@@ -43,15 +43,18 @@ inline LocalTime clock_local_time(int year, int month, int day, int hours, int m
   return local;
 }
 
+// Unpacks a stamp's packed words into broken-down local time, as they stand: the fields
+// are not checked, and the weekday is left 0.
 LocalTime unpack_stamp(uint16_t packed_date, uint16_t packed_time);
 
-// Days from 1970-01-01 to the date, with the month brought into range by whole years and
-// the day counted on from the first of the month (day 0 is the last day of the month before).
-// Every fourth year is a leap year, which holds from 1901 to 2099.
+// Counts the days from 1970-01-01 to the date, with the month brought into range by whole
+// years and the day counted on from the first of the month (day 0 is the last day of the
+// month before). Every fourth year is a leap year, which holds from 1901 to 2099.
 int32_t days_since_1970(int year, int month, int day);
 
-// One stamp from its packed words: the fallback stands in when both words are zero
-// and the fallback is not zero (a stamp the volume does not keep).
+// Converts one stamp from its packed words to calendar seconds (no_calendar_seconds when
+// it has none); the fallback is returned instead when both words are zero and the fallback
+// is not zero (a stamp the volume does not keep).
 int32_t convert_stamp(uint16_t packed_date, uint16_t packed_time, int32_t fallback);
 
 #endif

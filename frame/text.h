@@ -4,6 +4,7 @@
 
 #include <stdint.h>
 
+// Counts the characters of text before its terminator.
 int text_length(const char* text);
 
 // Copies at most max characters of source into dest and terminates it there;

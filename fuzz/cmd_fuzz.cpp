@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "names.h"
+#include "name_list.h"
 #include "parse.h"
 #include "wildcard.h"
 

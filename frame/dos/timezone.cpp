@@ -38,8 +38,9 @@ bool skip_name(const char** text) {
   return true;
 }
 
-// Up to max_digits decimal digits, at least one, no more than max.
-bool take_number(const char** text, int max_digits, int max, int* value) {
+// Parses up to max_digits decimal digits, at least one, into *value and steps *text past
+// them; false for no digit, a further digit or a number above max.
+bool parse_number(const char** text, int max_digits, int max, int* value) {
   const char* p = *text;
   int number = 0;
   while (is_digit(*p) && p - *text < max_digits) number = number * 10 + (*p++ - '0');
@@ -49,18 +50,19 @@ bool take_number(const char** text, int max_digits, int max, int* value) {
   return true;
 }
 
-// [+|-]hh[:mm[:ss]] in seconds.
-bool take_clock(const char** text, int hours_max, int32_t* seconds) {
+// Parses [+|-]hh[:mm[:ss]] into *seconds and steps *text past it; false when it is not of
+// that form or the hours exceed hours_max.
+bool parse_clock(const char** text, int hours_max, int32_t* seconds) {
   bool negative = false;
   if (**text == '+' || **text == '-') negative = *(*text)++ == '-';
   int hours, minutes = 0, secs = 0;
-  if (!take_number(text, 3, hours_max, &hours)) return false;
+  if (!parse_number(text, 3, hours_max, &hours)) return false;
   if (**text == ':') {
     ++*text;
-    if (!take_number(text, 2, 59, &minutes)) return false;
+    if (!parse_number(text, 2, 59, &minutes)) return false;
     if (**text == ':') {
       ++*text;
-      if (!take_number(text, 2, 59, &secs)) return false;
+      if (!parse_number(text, 2, 59, &secs)) return false;
     }
   }
   const int32_t value = hours * seconds_per_hour + minutes * 60 + secs;
@@ -68,28 +70,29 @@ bool take_clock(const char** text, int hours_max, int32_t* seconds) {
   return true;
 }
 
-// Mm.w.d, Jn or n, then an optional "/time".
-bool take_rule(const char** text, DaylightRule* rule) {
+// Parses a daylight rule, Mm.w.d, Jn or n, then an optional "/time", into *rule and steps
+// *text past it; false when it is not of that form.
+bool parse_rule(const char** text, DaylightRule* rule) {
   *rule = DaylightRule{};
   if (**text == 'M') {
     ++*text;
     rule->form = DaylightRule::Form::month_week_day;
-    if (!take_number(text, 2, 12, &rule->month) || rule->month < 1 || *(*text)++ != '.' ||
-        !take_number(text, 1, 5, &rule->week) || rule->week < 1 || *(*text)++ != '.' ||
-        !take_number(text, 1, 6, &rule->weekday))
+    if (!parse_number(text, 2, 12, &rule->month) || rule->month < 1 || *(*text)++ != '.' ||
+        !parse_number(text, 1, 5, &rule->week) || rule->week < 1 || *(*text)++ != '.' ||
+        !parse_number(text, 1, 6, &rule->weekday))
       return false;
   } else if (**text == 'J') {
     ++*text;
     rule->form = DaylightRule::Form::julian;
-    if (!take_number(text, 3, 365, &rule->day) || rule->day < 1) return false;
+    if (!parse_number(text, 3, 365, &rule->day) || rule->day < 1) return false;
   } else {
     rule->form = DaylightRule::Form::day_of_year;
-    if (!take_number(text, 3, 365, &rule->day)) return false;
+    if (!parse_number(text, 3, 365, &rule->day)) return false;
   }
   rule->time_seconds = default_change_seconds;
   if (**text == '/') {
     ++*text;
-    return take_clock(text, change_hours_max, &rule->time_seconds);
+    return parse_clock(text, change_hours_max, &rule->time_seconds);
   }
   return true;
 }
@@ -118,20 +121,20 @@ int32_t rule_day_of_year(const DaylightRule& rule, int year) {
 
 bool parse_time_zone(const char* text, TimeZone* zone) {
   TimeZone parsed = utc_zone;
-  if (!skip_name(&text) || !take_clock(&text, offset_hours_max, &parsed.west_seconds))
+  if (!skip_name(&text) || !parse_clock(&text, offset_hours_max, &parsed.west_seconds))
     return false;
   if (*text != '\0') {
     if (!skip_name(&text)) return false;
     parsed.has_daylight = true;
     parsed.daylight_west_seconds = parsed.west_seconds - seconds_per_hour;
     if (*text != '\0' && *text != ',' &&
-        !take_clock(&text, offset_hours_max, &parsed.daylight_west_seconds))
+        !parse_clock(&text, offset_hours_max, &parsed.daylight_west_seconds))
       return false;
     parsed.start = us_start;
     parsed.end = us_end;
     if (*text == ',') {
       ++text;
-      if (!take_rule(&text, &parsed.start) || *text++ != ',' || !take_rule(&text, &parsed.end))
+      if (!parse_rule(&text, &parsed.start) || *text++ != ',' || !parse_rule(&text, &parsed.end))
         return false;
     }
     if (*text != '\0') return false;

@@ -33,15 +33,15 @@ constexpr TimeZone utc_zone = {0, false, 0, {}, {}};
 // False for a text that is not of that form (the caller then keeps UTC).
 bool parse_time_zone(const char* text, TimeZone* zone);
 
-// Whether daylight saving is in force at a local date and time under the zone's rules.
-// A wall-clock time in the hour skipped when daylight saving starts counts as standard
-// time, one in the hour repeated when it ends as daylight time.
+// Tells whether daylight saving is in force at a local date and time under the zone's
+// rules. A wall-clock time in the hour skipped when daylight saving starts counts as
+// standard time, one in the hour repeated when it ends as daylight time.
 bool daylight_in_force(const TimeZone& zone, const LocalTime& local);
 
-// Local time to calendar seconds in the DOS build: days since 1970 (every fourth year a
-// leap year, months brought into range), the zone's offset west of UTC, daylight saving
-// taken off where in force. No year range test and no -1: a moment past 2037 saturates at
-// INT32_MAX, so that such a stamp is never older than any cut-off.
+// Converts local time to calendar seconds in the DOS build: days since 1970 (every fourth
+// year a leap year, months brought into range), the zone's offset west of UTC, daylight
+// saving taken off where in force. No year range test and no -1: a moment past 2037
+// saturates at INT32_MAX, so that such a stamp is never older than any cut-off.
 int32_t zone_local_to_calendar(const LocalTime& local, const TimeZone& zone);
 
 #endif

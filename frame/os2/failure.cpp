@@ -35,7 +35,7 @@ void explain_failure(const char* what, const char* subject, APIRET code) {
   compose_reason(failure_reason, what, subject, code);
 }
 
-void explain_plainly(const char* reason) {
+void explain_as_given(const char* reason) {
   set_reason(reason, "");
 }
 

@@ -62,7 +62,7 @@ void explain_clock_out_of_reach(const DATETIME& now, bool conversion_failed) {
   } else {
     text_append_cut(reason, reason_size, now.year > 2037 ? ", after 2037" : ", before 1970 (UTC)");
   }
-  explain_plainly(reason);
+  explain_as_given(reason);
 }
 
 }  // namespace
@@ -246,7 +246,7 @@ int platform_read_stamps(const char*, const char* entry_name, StampTriple* stamp
                          ? last_write
                          : convert_stamp(info.fdateCreation, info.ftimeCreation, last_write);
   if (local_conversion_failed()) {
-    explain_plainly("its stamps cannot be converted to local time");
+    explain_as_given("its stamps cannot be converted to local time");
     return stamps_unreadable;
   }
   return 0;

@@ -10,10 +10,11 @@
 
 #include "os2.h"
 
-// The record of name in directory has just been given; its type and permission bits.
+// Remembers that the record of name in directory has just been given, with its type and
+// permission bits (mode), for the deletion that may follow.
 void host_remember_entry(HDIRECTORY directory, const char* name, mode_t mode);
 
-// No record is remembered from now on (a read that failed, or one in a directory let go).
+// Forgets the record remembered: after a read that failed, or in a directory let go.
 void host_forget_entry();
 
 #endif

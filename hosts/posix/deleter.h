@@ -34,27 +34,28 @@ void host_await_deletion(const char* name);
 // Returns once every removal handed over is made.
 void host_finish_deletions();
 
-// What became of each removal, in the order the removals were handed over or made at once:
-// the name and 0, or the errno value of its unlinkat. The caller keeps the outcome of a
-// removal it made itself with host_tell_outcome, after every removal handed over before it
-// is made (host_finish_deletions), so that the order holds.
+// Keep and tell what became of each removal, in the order the removals were handed over or
+// made at once: the name and 0, or the errno value of its unlinkat. The caller keeps the
+// outcome of a removal it made itself with host_tell_outcome, after every removal handed
+// over before it is made (host_finish_deletions), so that the order holds.
 void host_tell_outcome(const char* name, int error_number);
-// The next outcome into name (cut to name_size); wait: for a removal handed over and not
-// made yet, waits until it is made. False when there is none to tell (or none made yet).
-// Asked for after every deletion, the outcomes never pile up past what is kept. After a
-// stop, the outcomes kept come first, then each removal handed over whose unlinkat was
-// made before the stop, in turn or out of it, in the order handed over; safe in the signal
-// handler then, when the process's own thread was not within a stretch that must complete
-// (DosEnterMustComplete), as every change of the outcomes is.
+// Copies the next outcome into name (cut to name_size) and *error_number; wait: for a
+// removal handed over and not made yet, waits until it is made. False when there is none to
+// tell (or none made yet). Asked for after every deletion, the outcomes never pile up past
+// what is kept. After a stop, the outcomes kept come first, then each removal handed over
+// whose unlinkat was made before the stop, in turn or out of it, in the order handed over;
+// safe in the signal handler then, when the process's own thread was not within a stretch
+// that must complete (DosEnterMustComplete), as every change of the outcomes is.
 bool host_next_outcome(bool wait, char* name, size_t name_size, int* error_number);
 
-// From a signal handler that ends the process: no removal starts from now on, one under
-// way is waited out, those still waiting are left undone. The routines above then return
-// at once. Safe in a signal handler: atomic operations and nanosleep only.
+// Stops the deletions, from a signal handler that ends the process: no removal starts from
+// now on, one under way is waited out, those still waiting are left undone. The routines
+// above then return at once. Safe in a signal handler: atomic operations and nanosleep
+// only.
 void host_stop_deletions();
 
-// Whether host_stop_deletions has been called: a removal the caller makes itself is not
-// begun after it either.
+// Tells whether host_stop_deletions has been called: a removal the caller makes itself is
+// not begun after it either.
 bool host_deletions_stopped();
 
 #endif

@@ -73,7 +73,7 @@ const char* host_words_behind(APIRET code) {
 }
 
 // Noted words with no call's error behind them say it all: no errno of the code's is added.
-int host_errno_behind(APIRET code) {
+int host_errno_for_text(APIRET code) {
   if (last_failure.code == code && last_failure.error_number != 0) return last_failure.error_number;
   if (host_words_behind(code) != nullptr) return 0;
   return host_errno_of(code);

@@ -1,15 +1,16 @@
-// Host errors turned into OS/2 return codes, with the host's own error behind each code
-// kept for DosQueryErrorText.
+// Turns host errors into OS/2 return codes, and keeps the host's own error behind the
+// last code for DosQueryErrorText.
 #ifndef OS2HOST_POSIX_ERRORCODE_H
 #define OS2HOST_POSIX_ERRORCODE_H
 
 #include "os2.h"
 
-// The OS/2 code for errno after a call on host_path failed. A missing entry is
-// ERROR_FILE_NOT_FOUND when its directory exists, else ERROR_PATH_NOT_FOUND.
+// Returns the OS/2 code for errno after a call on host_path failed, noting errno behind it
+// (host_failure). A missing entry is ERROR_FILE_NOT_FOUND when its directory exists, else
+// ERROR_PATH_NOT_FOUND.
 APIRET host_error_from_errno(int error_number, const char* host_path);
 
-// The errno value that stands for an OS/2 code; 0 for none.
+// Returns the errno value that stands for an OS/2 code; 0 for none.
 int host_errno_of(APIRET code);
 
 // Returns code, after noting that the host's own error behind it is error_number: many
@@ -25,11 +26,12 @@ APIRET host_failure(APIRET code, int error_number);
 constexpr int host_words_size = 512;
 APIRET host_failure_words(APIRET code, const char* words, int error_number = 0);
 
-// The noted words for code when they were noted last, for code; else nullptr.
+// Returns the words noted for code when the last failure noted was code's; else nullptr.
 const char* host_words_behind(APIRET code);
 
-// The errno value for the words of code: the error noted last when it was noted for code,
-// else the one that stands for code; 0 for none (as for words noted without one).
-int host_errno_behind(APIRET code);
+// Returns the errno value whose words DosQueryErrorText gives for code: the error noted
+// last when it was noted for code, else the one that stands for code; 0 for none (as for
+// words noted without one).
+int host_errno_for_text(APIRET code);
 
 #endif

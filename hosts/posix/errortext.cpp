@@ -10,7 +10,7 @@
 APIRET DosQueryErrorText(APIRET code, char* text, ULONG text_size) {
   if (text == nullptr || text_size == 0) return ERROR_INVALID_PARAMETER;
   const char* words = host_words_behind(code);
-  const int error_number = host_errno_behind(code);
+  const int error_number = host_errno_for_text(code);
   text[0] = '\0';
   if (words != nullptr) {
     host_copy_cut(text, text_size, words);

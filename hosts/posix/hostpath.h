@@ -10,8 +10,8 @@
 // The largest host path, terminator included, that the services build.
 constexpr size_t host_path_max = PATH_MAX;
 
-// True for one plain name of a directory's entry: not empty, not "." or "..", and free of
-// `\`, `/`, `*` and `?`.
+// Tells whether name is one plain name of a directory's entry: not empty, not "." or "..",
+// and free of `\`, `/`, `*` and `?`.
 bool host_plain_name(const char* name);
 
 // Translates an OS/2 path: `\` and `/` both separate and reach the host as `/`.

@@ -41,7 +41,7 @@ bool parameter_byte(unsigned char c) { return c >= 0x30 && c <= 0x3F; }
 bool intermediate_byte(unsigned char c) { return c >= 0x20 && c <= 0x2F; }
 bool final_byte(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
 
-bool known(const ExtendedKey& key) { return key.scan != 0; }
+bool is_recognised_key(const ExtendedKey& key) { return key.scan != 0; }
 
 // The final letter of ESC [ ... or ESC O ...: the cursor keys and F1 to F4.
 ExtendedKey key_of_letter(unsigned char letter) {
@@ -76,8 +76,8 @@ ExtendedKey key_of_number(int number) {
   }
 }
 
-KeyDecode give(const ExtendedKey& extended, KBDKEYINFO* key) {
-  if (!known(extended)) return KeyDecode::unrecognised;
+KeyDecode fill_extended_key(const ExtendedKey& extended, KBDKEYINFO* key) {
+  if (!is_recognised_key(extended)) return KeyDecode::unrecognised;
   memset(key, 0, sizeof *key);
   key->chChar = extended.character;
   key->chScan = extended.scan;
@@ -103,15 +103,15 @@ KeyDecode decode_control_sequence(const unsigned char* bytes, size_t count, bool
   if (i == count) return KeyDecode::incomplete;
   const unsigned char last = bytes[i];
   if (!final_byte(last) || has_intermediate || i + 1 != count) return KeyDecode::unrecognised;
-  if (csi && last == '~') return give(key_of_number(first_number), key);
-  return give(key_of_letter(last), key);
+  if (csi && last == '~') return fill_extended_key(key_of_number(first_number), key);
+  return fill_extended_key(key_of_letter(last), key);
 }
 
 // The Linux console's F1 to F5: ESC [ [ A to ESC [ [ E.
 KeyDecode decode_linux_console(const unsigned char* bytes, size_t count, KBDKEYINFO* key) {
   if (count == 0) return KeyDecode::incomplete;
   if (count > 1 || bytes[0] < 'A' || bytes[0] > 'E') return KeyDecode::unrecognised;
-  return give(function_key(bytes[0] - 'A' + 1), key);
+  return fill_extended_key(function_key(bytes[0] - 'A' + 1), key);
 }
 
 bool utf8_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }

@@ -1,4 +1,4 @@
-// Turning the bytes a terminal sends for one key press into an OS/2 key record.
+// Turns the bytes a terminal sends for one key press into an OS/2 key record.
 #ifndef OS2HOST_KEYDECODE_H
 #define OS2HOST_KEYDECODE_H
 
@@ -24,7 +24,7 @@ enum class KeyDecode {
 // nothing follows.
 KeyDecode decode_key(const unsigned char* bytes, size_t count, KBDKEYINFO* key);
 
-// The key of a sequence that stopped short or is not recognised: its first byte alone,
+// Fills key for a sequence that stopped short or is not recognised: its first byte alone,
 // as an ordinary key (for Esc, the Esc key).
 void first_byte_key(unsigned char first_byte, KBDKEYINFO* key);
 

@@ -109,7 +109,7 @@ APIRET DosQueryEntryInfo(HDIRECTORY directory, const char* name, ULONG level, vo
   // A record read ahead is not remembered: a deletion is judged from what stands there then.
   EntryStatus status;
   int error_number = 0;
-  if (host_take_read_ahead(static_cast<int>(directory), name, &status, &error_number))
+  if (host_collect_read_ahead(static_cast<int>(directory), name, &status, &error_number))
     return error_number == 0 ? give_record(status, buffer, nullptr)
                              : host_error_from_errno(error_number, name);
   mode_t mode = 0;
@@ -121,7 +121,7 @@ APIRET DosQueryEntryInfo(HDIRECTORY directory, const char* name, ULONG level, vo
 APIRET DosTellEntryAhead(HDIRECTORY directory, const char* name) {
   if (name == nullptr || !host_plain_name(name)) return ERROR_INVALID_NAME;
   switch (host_tell_read_ahead(static_cast<int>(directory), name)) {
-    case AheadTold::taken: return NO_ERROR;
+    case AheadTold::accepted: return NO_ERROR;
     case AheadTold::full:  return ERROR_BUSY;
     case AheadTold::never: break;
   }

@@ -1,6 +1,6 @@
 // The reads ahead: a fixed window of names that the caller fills in the order told and up
 // to four reader threads read, one entry's status per name, each name claimed in that order. The
-// caller takes the reads in the same order; a name of its turn that no reader has claimed
+// caller collects the reads in the same order; a name of its turn that no reader has claimed
 // yet it claims and reads itself, so it never waits for a reader that is behind.
 #include "readahead.h"
 
@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr uint32_t window_slots = 128;      // names told and not yet taken, at most
+constexpr uint32_t window_slots = 128;      // names told and not yet collected, at most
 static_assert((window_slots & (window_slots - 1)) == 0, "the counts wrap around onto the window");
 // An entry's read takes a few microseconds: up to four threads keep ahead of a caller
 // that reports what they read, and the reads of one directory take no lock of it, so they
@@ -39,11 +39,11 @@ struct AheadRead {
 };
 
 // Names told, and claimed by a reader (or by the caller, in its turn), since the start;
-// the counts wrap around together. taken is the caller's alone.
+// the counts wrap around together. collected is the caller's alone.
 AheadRead window[window_slots];
 alignas(64) std::atomic<uint32_t> told{0};
 alignas(64) std::atomic<uint32_t> claimed{0};
-alignas(64) uint32_t taken = 0;
+alignas(64) uint32_t collected = 0;
 
 // The reads under way, and the bits that hold them off: a pause (the caller waits for a
 // key, or lets the window go) and a stop (the process ends). Once either is set no read
@@ -197,13 +197,13 @@ void wait_for_read(uint32_t number) {
   pthread_mutex_unlock(&wake_lock);
 }
 
-// The names told and not taken are read again: each is marked unread, and the claims go
+// The names told and not collected are read again: each is marked unread, and the claims go
 // back to the first of them. Only while the reads are held off and none is under way.
-void unread_names_not_taken() {
+void unread_names_not_collected() {
   const uint32_t end = told.load();
-  for (uint32_t number = taken; number != end; ++number)
+  for (uint32_t number = collected; number != end; ++number)
     window[number % window_slots].read_mark.store(number);
-  claimed.store(taken);
+  claimed.store(collected);
 }
 
 void hold_off_reads() {
@@ -227,17 +227,17 @@ AheadTold host_tell_read_ahead(int directory, const char* name) {
   const size_t length = strlen(name);
   if (length >= sizeof window[0].name) return AheadTold::never;
   const uint32_t next = told.load();
-  if (next - taken == window_slots) return AheadTold::full;
+  if (next - collected == window_slots) return AheadTold::full;
   AheadRead& read = window[next % window_slots];
   read.directory = directory;
   memcpy(read.name, name, length + 1);
   told.store(next + 1);
   tell_readers(next + 1 - claimed.load());
-  return ahead == Ahead::on ? AheadTold::taken : AheadTold::never;
+  return ahead == Ahead::on ? AheadTold::accepted : AheadTold::never;
 }
 
-bool host_take_read_ahead(int directory, const char* name, EntryStatus* status, int* error_number) {
-  const uint32_t number = taken;
+bool host_collect_read_ahead(int directory, const char* name, EntryStatus* status, int* error_number) {
+  const uint32_t number = collected;
   if (number == told.load()) return false;
   AheadRead& read = window[number % window_slots];
   if (strlen(name) >= sizeof read.name) return false;   // no such name is ever told
@@ -254,14 +254,14 @@ bool host_take_read_ahead(int directory, const char* name, EntryStatus* status, 
   }
   memcpy(status, &read.status, sizeof read.status);
   *error_number = read.error_number;
-  taken = number + 1;
+  collected = number + 1;
   return true;
 }
 
 void host_pause_reads_ahead() {
   if (readers_started == 0) return;
   hold_off_reads();
-  unread_names_not_taken();
+  unread_names_not_collected();
 }
 
 void host_resume_reads_ahead() {
@@ -270,10 +270,10 @@ void host_resume_reads_ahead() {
 }
 
 void host_drop_reads_ahead() {
-  if (taken == told.load()) return;
+  if (collected == told.load()) return;
   hold_off_reads();
-  taken = told.load();
-  claimed.store(taken);
+  collected = told.load();
+  claimed.store(collected);
   read_gate.fetch_and(~pause_asked);
 }
 

@@ -4,8 +4,8 @@
 
 #include "os2.h"
 
-// "6.1.0-18-amd64" gives 6 and 1; a number that is missing gives 0, one too large
-// for 32 bits the largest value.
+// Parses the kernel's major and minor version from its release: "6.1.0-18-amd64" gives 6
+// and 1; a number that is missing gives 0, one too large for 32 bits the largest value.
 void parse_kernel_release(const char* release, ULONG* major, ULONG* minor);
 
 #endif

@@ -10,7 +10,9 @@ struct ExitList {
   PFNEXITLIST routines[routines_max];
   int count;
 
-  // EXLST_ADD puts routine last; EXLST_REMOVE takes its last place on the list out.
+  // Changes the list: EXLST_ADD puts routine last (ERROR_INVALID_PARAMETER when the list
+  // is full); EXLST_REMOVE takes its last place on the list out (ERROR_INVALID_PARAMETER
+  // when it is not on it).
   APIRET change(ULONG order, PFNEXITLIST routine) {
     if (order == EXLST_ADD && count < routines_max) {
       routines[count++] = routine;
@@ -26,7 +28,7 @@ struct ExitList {
     return ERROR_INVALID_PARAMETER;
   }
 
-  // The routine to run next, taken off the list; nullptr when none is left.
+  // Takes the routine to run next off the list and returns it; nullptr when none is left.
   PFNEXITLIST pop_last() { return count > 0 ? routines[--count] : nullptr; }
 };
 

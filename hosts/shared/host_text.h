@@ -1,4 +1,4 @@
-// Text that the services hand back into the caller's buffer, cut to fit.
+// Copies the text that the services hand back into the caller's buffer, cut to fit.
 #ifndef OS2HOST_HOST_TEXT_H
 #define OS2HOST_HOST_TEXT_H
 
@@ -23,7 +23,8 @@ inline void host_append_cut(char* buffer, size_t buffer_size, const char* text) 
   if (used < buffer_size) host_copy_cut(buffer + used, buffer_size - used, text);
 }
 
-// "error N", for a code that the host has no words for; no formatting library is needed.
+// Writes "error N" into text, cut to text_size, for a code that the host has no words for;
+// no formatting library is needed.
 inline void host_code_text(APIRET code, char* text, size_t text_size) {
   char digits[16];
   size_t at = sizeof digits;

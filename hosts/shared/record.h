@@ -18,9 +18,10 @@ struct PackedStamp {
 
 constexpr PackedStamp packed_not_kept = {0, 0};   // a stamp the volume does not keep
 
-// local is the instant's local time, or nullptr where the runtime could give none (a year
-// beyond what it holds); before_1970 tells which end such an instant lies at. Before
-// 1980-01-01 00:00:00 a stamp shows that moment, after 2107-12-31 23:59:58 that one.
+// Packs an instant's local time into the stamp words and returns them. local is the
+// instant's local time, or nullptr where the runtime could give none (a year beyond what it
+// holds); before_1970 tells which end such an instant lies at. Before 1980-01-01 00:00:00 a
+// stamp shows that moment, after 2107-12-31 23:59:58 that one.
 inline PackedStamp pack_local_time(const tm* local, bool before_1970) {
   constexpr int first_year = 1980;
   constexpr int last_year = first_year + 127;
@@ -38,7 +39,8 @@ inline PackedStamp pack_local_time(const tm* local, bool before_1970) {
   return packed;
 }
 
-// The three stamps into the record, in its order of creation, last access, last write.
+// Stores the three stamps into the record, in its order of creation, last access, last
+// write.
 inline void set_stamp_words(FILESTATUS3* record, PackedStamp creation, PackedStamp access,
                             PackedStamp write) {
   record->fdateCreation = creation.date;
@@ -49,6 +51,7 @@ inline void set_stamp_words(FILESTATUS3* record, PackedStamp creation, PackedSta
   record->ftimeLastWrite = write.time;
 }
 
+// Returns value, or the largest ULONG for a value beyond 32 bits (a size in the record).
 inline ULONG saturate_to_ulong(uint64_t value) {
   return value > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<ULONG>(value);
 }

@@ -151,12 +151,12 @@ APIRET DosExecPgm(char* fail_name, LONG fail_name_size, ULONG flags, const char*
   copy_standard_handles(&copies, &startup);
   PROCESS_INFORMATION started = {};
   const DWORD creation = env != nullptr ? CREATE_UNICODE_ENVIRONMENT : 0;
-  host_begin_start();
+  host_hold_ending();
   const bool ran = CreateProcessW(application, command_line, nullptr, nullptr, TRUE, creation,
                                   env != nullptr ? environment : nullptr, nullptr, &startup,
                                   &started) != 0;
   const DWORD start_error = GetLastError();
-  host_end_start(ran ? started.hProcess : nullptr);
+  host_release_ending(ran ? started.hProcess : nullptr);
   if (!ran) return exec_start_failure(host_error(start_error), program, fail_name, fail_name_size);
   CloseHandle(started.hThread);
 

@@ -90,7 +90,7 @@ void host_stop_if_ending() {
   for (;;) Sleep(INFINITE);
 }
 
-void host_begin_start() {
+void host_hold_ending() {
   AcquireSRWLockExclusive(&ending_lock);
   if (ending) {
     ReleaseSRWLockExclusive(&ending_lock);
@@ -98,7 +98,7 @@ void host_begin_start() {
   }
 }
 
-void host_end_start(HANDLE child) {
+void host_release_ending(HANDLE child) {
   watched_child = child;
   ReleaseSRWLockExclusive(&ending_lock);
 }

@@ -21,8 +21,8 @@ void host_guard_ending();
 // DosExecPgm starts its child between these two, under the lock that the ending takes to
 // end the child: a console event either comes before the start (and the process ends
 // without starting it) or ends the child that was started. child is nullptr when none was.
-void host_begin_start();
-void host_end_start(HANDLE child);
+void host_hold_ending();
+void host_release_ending(HANDLE child);
 // After the wait: there is no child to end any more.
 void host_forget_child();
 

@@ -51,9 +51,9 @@ int character_count(const char* s) {
   return count;
 }
 
-// Takes one character of name for the pattern's character, '?' or the same one; false
-// when they do not match.
-bool take_character(const char** pattern, const char** name) {
+// Matches one character of name against the pattern's character, '?' or the same one,
+// and steps both past it; false when they do not match.
+bool match_character(const char** pattern, const char** name) {
   if (**pattern == '?') {
     ++*pattern;
     *name += character_length(*name);
@@ -69,7 +69,7 @@ bool take_character(const char** pattern, const char** name) {
 // A pattern without a star against the whole of name.
 bool matches_exactly(const char* pattern, const char* name) {
   while (*name != '\0')
-    if (!take_character(&pattern, &name)) return false;
+    if (!match_character(&pattern, &name)) return false;
   return *pattern == '\0';
 }
 
@@ -111,7 +111,7 @@ bool wildcard_matches(const char* pattern, const char* name) {
       resume_name = name;
       continue;
     }
-    if (take_character(&pattern, &name)) continue;
+    if (match_character(&pattern, &name)) continue;
     if (resume_pattern == nullptr) return false;
     resume_name += character_length(resume_name);
     pattern = resume_pattern;

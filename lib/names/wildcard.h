@@ -2,7 +2,7 @@
 #ifndef OS2NAMES_WILDCARD_H
 #define OS2NAMES_WILDCARD_H
 
-// True when name matches pattern: '*' matches any run of characters, '?' exactly one
+// Tells whether name matches pattern: '*' matches any run of characters, '?' exactly one
 // character (one UTF-8 sequence counts as one), other characters match themselves with
 // ASCII letter case ignored. A trailing ".*" also matches a name's end, so "*.*" matches
 // every name and "README.*" matches README, as on OS/2.

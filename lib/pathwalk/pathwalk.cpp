@@ -138,7 +138,7 @@ int judge_backslashes(Walk* walk, const char* name, size_t length) {
 // OS/2, once judge_backslashes finds the name unambiguous; the '\'s that end it are
 // separators and are not judged. A '\' at the very start of a relative path leads to the
 // root.
-int take_backslashes(Walk* walk, size_t start, size_t length) {
+int resolve_backslashes(Walk* walk, size_t start, size_t length) {
   char* name = walk->left + start;
   size_t judged = length;
   while (judged > 0 && name[judged - 1] == '\\') --judged;
@@ -157,7 +157,7 @@ int take_backslashes(Walk* walk, size_t start, size_t length) {
 
 // The next name of what is left, passing over separators and "."; false when none is left
 // or the path is refused (*failure says why).
-bool take_name(Walk* walk, char* name, int* failure) {
+bool next_name(Walk* walk, char* name, int* failure) {
   while (true) {
     const char* at = walk->left + walk->next;
     while (*at == '/') ++at;
@@ -165,7 +165,7 @@ bool take_name(Walk* walk, char* name, int* failure) {
     const size_t start = static_cast<size_t>(at - walk->left);
     const size_t length = strcspn(at, "/");
     if (start >= walk->path_from && memchr(at, '\\', length) != nullptr) {
-      *failure = take_backslashes(walk, start, length);
+      *failure = resolve_backslashes(walk, start, length);
       if (*failure != 0) return false;
       continue;   // the name is now names separated by '/'
     }
@@ -248,7 +248,7 @@ int walk_open_directory(const char* path, int* directory_fd, WalkRefusal* refusa
 
   int result = 0;
   char name[NAME_MAX + 1];
-  while (result == 0 && take_name(&walk, name, &result)) result = step_to(&walk, name);
+  while (result == 0 && next_name(&walk, name, &result)) result = step_to(&walk, name);
   if (result == 0) {
     *directory_fd = openat(walk.here.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
     if (*directory_fd < 0) result = errno;

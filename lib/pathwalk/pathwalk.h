@@ -69,8 +69,8 @@ struct WalkRefusal {
 // filled in.
 int walk_open_directory(const char* path, int* directory_fd, WalkRefusal* refusal);
 
-// The refusal in words, for the line that says why (without the path walked): what was
-// refused and how to make it safe, cut to fit words_size. The subject is as it stands.
+// Writes the refusal into words, for the line that says why (without the path walked): what
+// was refused and how to make it safe, cut to fit words_size. The subject is as it stands.
 void walk_refusal_words(int refused, const WalkRefusal& refusal, char* words, size_t words_size);
 
 #endif

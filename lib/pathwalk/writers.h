@@ -40,7 +40,7 @@ struct Writers {
 // then unknown.
 int read_writers(int fd, const struct stat& status, uid_t trusted_uid, Writers* writers);
 
-// "rwx", "r-x", ... for perm; text holds 4 bytes.
+// Spells perm as "rwx", "r-x", ... into text, which holds 4 bytes.
 void spell_permissions(unsigned perm, char* text);
 
 #endif

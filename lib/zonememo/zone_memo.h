@@ -70,8 +70,8 @@ inline bool zone_same_text(const char* kept, const char* text) {
   return false;
 }
 
-// TZ's reading against the last one, which it then replaces. too_long: TZ is too long to
-// keep, so nothing may be remembered under it.
+// Compares TZ's reading with the last one, which it then replaces, and returns the verdict.
+// too_long: TZ is too long to keep, so nothing may be remembered under it.
 inline ZoneReading read_zone_text(ZoneText* zone) {
   const char* tz = zone_environment_as_marked(*zone)
                        ? (zone->tz_entry == nullptr ? nullptr : zone->tz_entry + 3)
@@ -102,7 +102,8 @@ struct ZoneMemo {
   bool keeping;    // whether the conversion looked up last may be remembered
 };
 
-// The remembered conversion of key; false when there is none, and the caller converts it
+// Recalls the remembered conversion of key into *value, first forgetting every conversion
+// when TZ no longer reads as before; false when there is none, and the caller converts it
 // and hands it to zone_memo_keep.
 template <typename Value, size_t slots>
 bool zone_memo_recall(ZoneMemo<Value, slots>* memo, int64_t key, Value* value) {
@@ -120,6 +121,8 @@ bool zone_memo_recall(ZoneMemo<Value, slots>* memo, int64_t key, Value* value) {
   return false;
 }
 
+// Remembers value as the conversion of key, in place of the oldest once every slot is used;
+// nothing when the last recall found TZ too long to keep.
 template <typename Value, size_t slots>
 void zone_memo_keep(ZoneMemo<Value, slots>* memo, int64_t key, const Value& value) {
   if (!memo->keeping) return;

@@ -16,7 +16,7 @@ struct Listed {
 };
 
 // Adds name when DIR lists it for the pattern; ENOMEM when memory runs out.
-int take_listed_name(const char* name, void* context) {
+int add_listed_name(const char* name, void* context) {
   const auto* listed = static_cast<const Listed*>(context);
   if (!os2_dir_lists(listed->pattern, name)) return 0;
   return listed->names->add(name, std::strlen(name)) ? 0 : ENOMEM;
@@ -29,7 +29,7 @@ int read_matching_names(const ListingSource& source, NameList* names, WalkRefusa
   const int walked = walk_open_directory(source.directory.c_str(), &fd, refusal);
   if (walked != 0) return walked;
   Listed listed = {source.pattern.c_str(), names};
-  const int result = read_entry_names(fd, take_listed_name, &listed);
+  const int result = read_entry_names(fd, add_listed_name, &listed);
   close(fd);
   return result;
 }

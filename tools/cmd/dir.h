@@ -1,8 +1,8 @@
-// Reading the entries of one directory that a listing names.
+// Reads the entries of one directory that a listing names.
 #ifndef CMD_DIR_H
 #define CMD_DIR_H
 
-#include "names.h"
+#include "name_list.h"
 #include "parse.h"
 #include "pathwalk.h"
 

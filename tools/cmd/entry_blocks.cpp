@@ -14,7 +14,7 @@ namespace {
 constexpr std::size_t entry_block_bytes = 256 * 1024;
 
 // take for each entry of one block, until it returns other than 0.
-int take_block(const char* block, std::size_t block_bytes, int (*take)(const char*, void*),
+int pass_block_names(const char* block, std::size_t block_bytes, int (*take)(const char*, void*),
                void* context) {
   for (std::size_t at = 0; at < block_bytes;) {
     const auto* entry = reinterpret_cast<const dirent64*>(block + at);
@@ -33,7 +33,7 @@ int read_entry_names(int directory_fd, int (*take)(const char* name, void* conte
     const ssize_t filled = getdents64(directory_fd, block, sizeof block);
     if (filled == 0 || (filled < 0 && errno == ENOENT)) return 0;
     if (filled < 0) return errno;
-    const int taken = take_block(block, static_cast<std::size_t>(filled), take, context);
+    const int taken = pass_block_names(block, static_cast<std::size_t>(filled), take, context);
     if (taken != 0) return taken;
   }
 }

@@ -1,4 +1,4 @@
-// The names of a directory's entries, read a block at a time straight from the kernel,
+// Reads the names of a directory's entries a block at a time straight from the kernel,
 // for DIR's listing (dir.cpp).
 //
 // Linux: getdents64(2) into one buffer of entry_block_bytes, with no readdir(3) stream.

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "dir.h"
-#include "names.h"
+#include "name_list.h"
 #include "output.h"
 #include "parse.h"
 #include "terminal.h"

@@ -2,7 +2,7 @@
 #ifndef CMD_OUTPUT_H
 #define CMD_OUTPUT_H
 
-#include "names.h"
+#include "name_list.h"
 
 // Returned by open_listing_file when the name holds a device, which a listing must not
 // take the place of.

@@ -9,24 +9,26 @@ struct ListingCommand {
   std::string output;     // the redirection target, as written
 };
 
-// What the listing is taken from.
+// The directory and pattern that the listing is made from.
 struct ListingSource {
   std::string directory;  // as written, for the walk to read ("." for the current directory)
   std::string pattern;    // the last component; empty lists every entry
 };
 
-// The arguments after the program name, joined with single blanks, so that the command
+// Joins the arguments after the program name with single blanks, so that the command
 // may come as one argument or spread over several.
 std::string join_arguments(int argc, const char* const* argv);
 
-// True when line is "/c DIR /b FILESPEC > FILE" (keywords in any letter case, blanks
-// between the words, FILESPEC and FILE bare or in double quotes); fills command.
+// Parses line as "/c DIR /b FILESPEC > FILE" (keywords in any letter case, blanks between
+// the words, FILESPEC and FILE bare or in double quotes): true with command filled, false
+// for any other line.
 bool parse_listing_command(const std::string& line, ListingCommand* command);
 
-// An OS/2 path on host terms: '\' becomes '/'. False for a path with a drive prefix.
+// Translates an OS/2 path into host terms in *host_path: '\' becomes '/'. False for a path
+// with a drive prefix.
 bool to_host_path(const std::string& os2_path, std::string* host_path);
 
-// Whether an OS/2 path has a drive prefix, which names no location on this host.
+// Tells whether an OS/2 path has a drive prefix, which names no location on this host.
 bool names_a_drive(const std::string& os2_path);
 
 // Splits a file specification at its last '/' or '\' into directory and pattern. The

@@ -59,8 +59,9 @@ const ToolUsage checker_usage = {
     &checker_help,
 };
 
-// The listing step over the arguments taken, with the checker's failure message and
-// per-entry step; its entries' stamps may be read ahead of their turn.
+// Builds the listing step over the buffers that intake filled: the checker's failure
+// message and per-entry step, with its entries' stamps read ahead of their turn (the
+// checker deletes nothing, so a read ahead cannot widen any window). The caller runs it.
 constexpr Listing checker_listing() {
   return tool_listing(checker_program, checker_listing_name, buffers,
                       {print_checker_failure, check_entry}, &entries_told_ahead);

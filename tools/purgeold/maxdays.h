@@ -8,8 +8,9 @@
 // too large for 32 bits saturates at the largest instead of wrapping.
 bool convert_maxdays(const char* text, const char* leading_blanks, int32_t* days);
 
-// Whether the first character after the leading blanks is a minus sign: tells a text that
-// convert_maxdays refuses for its sign from one that it refuses for holding no number.
+// Tells whether the first character after the leading blanks is a minus sign, which tells a
+// text that convert_maxdays refuses for its sign from one that it refuses for holding no
+// number.
 bool maxdays_has_minus_sign(const char* text, const char* leading_blanks);
 
 #endif

@@ -35,7 +35,7 @@ const ToolUsage cleaner_usage = {
   usage_error(cleaner_usage, reason);
 }
 
-// The first character of text that is one of set's; text holds one.
+// Returns the first character of text that is one of set's; text holds one.
 char first_of(const char* text, const char* set) {
   while (!text_holds(set, *text)) ++text;
   return *text;
@@ -71,7 +71,8 @@ int32_t take_maxdays(const char* text) {
                                                  : "is not a number of days"));
 }
 
-// The build's options (settings.h) before the three arguments.
+// Returns the cleaner's command line: the build's options (settings.h), then the three
+// arguments.
 CommandLine cleaner_command_line() {
   return CommandLine{cleaner_options, cleaner_option_count, cleaner_argument_count};
 }
@@ -83,7 +84,8 @@ bool preview_requested() {
   return value[0] != '\0' && !text_equal(value, "0");
 }
 
-// The clock read once: one that cannot be read deletes nothing, and says so.
+// Reads the clock, once for the run: one that cannot be read deletes nothing (the cut-off
+// makes nothing old), and says so on standard error.
 int32_t read_clock() {
   const int32_t now = platform_current_calendar_seconds();
   if (now == no_calendar_seconds) {
@@ -93,8 +95,9 @@ int32_t read_clock() {
   return now;
 }
 
-// The listing step over the arguments taken, with the cleaner's failure message and
-// per-entry step.
+// Builds the listing step over the buffers that intake filled: the cleaner's failure
+// message, its per-entry step, its warning once the directory is held and its last words
+// at a signal. The caller runs it (run_listing).
 constexpr Listing cleaner_listing() {
   return tool_listing(cleaner_program_word, cleaner_listing_name, buffers,
                       {print_cleaner_failure, clean_listed_entry, warn_if_access_unrecorded,

@@ -15,12 +15,12 @@ extern const HelpText cleaner_help;          // what --help says
 extern const Option cleaner_options[];
 extern const int cleaner_option_count;
 
-// Whether the build's interpreter lists entry_name for name_pattern.
+// Tells whether the build's interpreter lists entry_name for name_pattern.
 bool pattern_lists_name(const char* name_pattern, const char* entry_name);
 
-// The step after the directory is held: the OS/2 build warns on standard error when the
-// directory's file system records no last access (access_warning.cpp); the DOS build, which
-// compares the one stamp DOS keeps and has no standard error, says nothing.
+// The step after the directory is held: warns, in the OS/2 build, on standard error when
+// the directory's file system records no last access (access_warning.cpp); the DOS build,
+// which compares the one stamp DOS keeps and has no standard error, says nothing.
 void warn_if_access_unrecorded(const Listing& listing);
 
 #endif

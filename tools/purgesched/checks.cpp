@@ -53,8 +53,10 @@ std::string below(const std::string& where, const std::string& name) {
   return where == "/" ? "/" + name : where + "/" + name;
 }
 
-// The link name in here, put in front of what is left; an absolute target starts at the root.
-bool take_link(Way* way, const std::string& name, const std::string& rest, std::string* why) {
+// Follows the link name in way->here: its target is put in front of rest as what is left
+// to walk, and an absolute target moves the way to the root. False with *why set when the
+// link cannot be read or the links are too many.
+bool follow_drop_in_link(Way* way, const std::string& name, const std::string& rest, std::string* why) {
   char target[PATH_MAX];
   const ssize_t length = readlinkat(way->here, name.c_str(), target, sizeof target);
   if (length < 0) {
@@ -130,7 +132,7 @@ int open_drop_in(int folder, const std::string& folder_path, const std::string& 
     *why = strerror(errno);
     return -1;
   }
-  if (!take_link(&way, name, "", why)) return -1;
+  if (!follow_drop_in_link(&way, name, "", why)) return -1;
   while (true) {
     if (!safe_here(way, why)) return -1;
     const size_t start = way.left.find_first_not_of('/');
@@ -148,7 +150,7 @@ int open_drop_in(int folder, const std::string& folder_path, const std::string& 
     }
     char ignored;
     if (part != ".." && readlinkat(way.here, part.c_str(), &ignored, 1) >= 0) {
-      if (!take_link(&way, part, rest, why)) return -1;
+      if (!follow_drop_in_link(&way, part, rest, why)) return -1;
       continue;
     }
     if (rest.empty()) {

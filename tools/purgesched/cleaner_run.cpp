@@ -72,7 +72,7 @@ class CleanerOutput {
   explicit CleanerOutput(LineReport* report)
       : report_(report), prefix_(line_name(report->line) + ": ") {}
 
-  void take_line(int fd, std::string text) {
+  void translate_line(int fd, std::string text) {
     std::string line;
     for (char c : text)
       if (c != '\a') line += c;
@@ -91,7 +91,7 @@ class CleanerOutput {
       report_->preview = true;
       return;
     }
-    if (in_summary_ && take_count(line)) return;
+    if (in_summary_ && parse_count(line)) return;
     if (starts_with(line, deleted_lead)) ++report_->removed;
     if (starts_with(line, would_delete_lead)) ++report_->to_remove;
     write_line(1, prefix_ + line);
@@ -119,8 +119,9 @@ class CleanerOutput {
   }
 
  private:
-  // "     3 documents requested" and its two siblings.
-  bool take_count(const std::string& line) {
+  // Parses a summary count line, "     3 documents requested" or one of its two siblings,
+  // into its count; false for any other line, or for a count given already.
+  bool parse_count(const std::string& line) {
     const size_t digits = line.find_first_not_of(' ');
     const size_t after = line.find_first_not_of("0123456789", digits);
     if (digits == std::string::npos || after == digits || after == std::string::npos ||
@@ -152,7 +153,7 @@ std::vector<std::string> cleaner_environment() {
   return environment;
 }
 
-std::vector<char*> pointers(std::vector<std::string>& strings) {
+std::vector<char*> null_terminated_pointers(std::vector<std::string>& strings) {
   std::vector<char*> result;
   for (auto& s : strings) result.push_back(&s[0]);
   result.push_back(nullptr);
@@ -164,8 +165,8 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 int start_cleaner(const std::string& cleaner, std::vector<std::string> arguments, int out_fd,
                   int err_fd, pid_t* child) {
   std::vector<std::string> environment = cleaner_environment();
-  std::vector<char*> argv = pointers(arguments);
-  std::vector<char*> envp = pointers(environment);
+  std::vector<char*> argv = null_terminated_pointers(arguments);
+  std::vector<char*> envp = null_terminated_pointers(environment);
 
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
@@ -220,7 +221,7 @@ class Relay {
         continue;
       }
       for (int i = 0; i < 2; ++i)
-        if (fds_[i].fd >= 0 && fds_[i].revents != 0) take_from(i);
+        if (fds_[i].fd >= 0 && fds_[i].revents != 0) read_pipe(i);
     }
     sigprocmask(SIG_SETMASK, &waiting, nullptr);
     for (int i = 0; i < 2; ++i)
@@ -229,7 +230,7 @@ class Relay {
   }
 
  private:
-  void take_from(int i) {
+  void read_pipe(int i) {
     char buffer[4096];
     const ssize_t got = read(fds_[i].fd, buffer, sizeof buffer);
     if (got < 0) {
@@ -247,14 +248,14 @@ class Relay {
     pending_[i].append(buffer, static_cast<size_t>(got));
     size_t end;
     while ((end = pending_[i].find('\n')) != std::string::npos) {
-      output_->take_line(i + 1, pending_[i].substr(0, end));
+      output_->translate_line(i + 1, pending_[i].substr(0, end));
       pending_[i].erase(0, end + 1);
     }
   }
 
   // The pipe's last line, even without its line end; it is read no more.
   void end_pipe(int i) {
-    if (!pending_[i].empty()) output_->take_line(i + 1, pending_[i]);
+    if (!pending_[i].empty()) output_->translate_line(i + 1, pending_[i]);
     pending_[i].clear();
     fds_[i].fd = -1;
     --open_pipes_;

@@ -12,8 +12,8 @@
 // that runs then gets it too, and no further line is run.
 extern volatile sig_atomic_t ending_signal;
 
-// The name of line in every line the runner writes of it, and in its metrics: FILE:LINE,
-// as a refusal of the line names it (/etc/dirkeep/purge.d/20-cache.conf:3).
+// Returns the name of line in every line the runner writes of it, and in its metrics:
+// FILE:LINE, as a refusal of the line names it (/etc/dirkeep/purge.d/20-cache.conf:3).
 std::string line_name(const PurgeLine& line);
 
 // What one line's run came to. The cleaner's three counts as its summary gives them, the

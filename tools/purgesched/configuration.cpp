@@ -133,8 +133,10 @@ bool directory_there(const PurgeLine& line, std::string* why) {
   return true;
 }
 
-// Each line of text; a last line without its line end counts.
-bool take_lines(const std::string& path, const std::string& text, std::vector<PurgeLine>* lines,
+// Parses each line of text, path's, into *lines: every line that is not valid goes to
+// standard error as PATH:N: WHY, and makes the result false. A last line without its line
+// end counts.
+bool parse_lines(const std::string& path, const std::string& text, std::vector<PurgeLine>* lines,
                 Judging* judging) {
   ++judging->files;
   bool valid = true;
@@ -215,7 +217,7 @@ bool read_drop_ins(int folder, const std::string& folder_path, std::vector<Purge
       continue;
     }
     std::string text;
-    if (read_safe_file(fd, path, &text)) valid = take_lines(path, text, lines, judging) && valid;
+    if (read_safe_file(fd, path, &text)) valid = parse_lines(path, text, lines, judging) && valid;
     else valid = false;
     close(fd);
   }
@@ -236,7 +238,7 @@ bool read_all(const std::string& file, std::vector<PurgeLine>* lines, Judging* j
     valid = false;
   } else {
     std::string text;
-    if (read_safe_file(fd, file, &text)) valid = take_lines(file, text, lines, judging) && valid;
+    if (read_safe_file(fd, file, &text)) valid = parse_lines(file, text, lines, judging) && valid;
     else valid = false;
     close(fd);
   }

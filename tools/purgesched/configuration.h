@@ -1,4 +1,4 @@
-// Reading the schedule's configuration: the file, then the drop-ins of the folder beside
+// Reads the schedule's configuration: the file, then the drop-ins of the folder beside
 // it in name order, each checked to be safe to take before a line of it is read.
 #ifndef PURGESCHED_CONFIGURATION_H
 #define PURGESCHED_CONFIGURATION_H
@@ -8,8 +8,9 @@
 
 #include "fields.h"
 
-// The drop-in folder that goes with a configuration file: its name with ".conf" replaced
-// by ".d" (purge.conf, purge.d), or ".d" added to a name that does not end in ".conf".
+// Returns the drop-in folder that goes with a configuration file: its name with ".conf"
+// replaced by ".d" (purge.conf, purge.d), or ".d" added to a name that does not end in
+// ".conf".
 std::string drop_in_folder(const std::string& file);
 
 // Reads file and the drop-ins of its folder into *lines. Every refusal (a file or folder
@@ -19,9 +20,9 @@ std::string drop_in_folder(const std::string& file);
 // false when there was any.
 bool read_configuration(const std::string& file, std::vector<PurgeLine>* lines);
 
-// The same reading for --check, which runs nothing and so judges one thing more: a line
-// whose directory does not exist or is not a directory is not valid either. *files is set
-// to the number of files read.
+// Reads as read_configuration does, for --check, which runs nothing and so judges one thing
+// more: a line whose directory does not exist or is not a directory is not valid either.
+// *files is set to the number of files read.
 bool check_configuration(const std::string& file, std::vector<PurgeLine>* lines, int* files);
 
 #endif

@@ -27,7 +27,7 @@ std::string control_reason(char c) {
 
 // The cleaner reads maxdays up to its first non-digit and ignores the rest ("3O" is 3,
 // "0x10" is 0); a configuration takes digits only, so no line deletes more than it says.
-bool take_maxdays(const std::string& maxdays, std::string* why) {
+bool check_maxdays_field(const std::string& maxdays, std::string* why) {
   if (maxdays.find('-') != std::string::npos) {
     *why = "maxdays " + quoted(maxdays) + " has a minus sign";
     return false;
@@ -43,7 +43,7 @@ bool take_maxdays(const std::string& maxdays, std::string* why) {
   return true;
 }
 
-bool take_directory(const std::string& directory, std::string* why) {
+bool check_directory_field(const std::string& directory, std::string* why) {
   if (directory.empty()) {
     *why = "the directory is empty";
     return false;
@@ -60,7 +60,7 @@ bool take_directory(const std::string& directory, std::string* why) {
   return true;
 }
 
-bool take_pattern(const std::string& pattern, std::string* why) {
+bool check_pattern_field(const std::string& pattern, std::string* why) {
   if (pattern.empty()) {
     *why = "the pattern is empty (* names every file)";
     return false;
@@ -126,8 +126,8 @@ bool take_fields(const std::vector<std::string>& fields, PurgeLine* line, std::s
            ", not DIRECTORY PATTERN MAXDAYS [" + preview_word + "] [" + noatime_word + "]";
     return false;
   }
-  if (!take_directory(fields[0], why) || !take_pattern(fields[1], why) ||
-      !take_maxdays(fields[2], why))
+  if (!check_directory_field(fields[0], why) || !check_pattern_field(fields[1], why) ||
+      !check_maxdays_field(fields[2], why))
     return false;
   for (size_t i = first_word; i < fields.size(); ++i) {
     bool* flag = fields[i] == preview_word   ? &line->preview

@@ -229,7 +229,7 @@ int main(int argc, char** argv) {
   if (options.check) return status_told(report_check(options.config) ? status_done : status_failed);
   MetricsFile metrics;
   if (!options.metrics.empty())
-    metrics = take_metrics_folder(options.metrics, options.metrics_folder_required);
+    metrics = open_metrics_folder(options.metrics, options.metrics_folder_required);
   std::vector<LineReport> reports;
 
   std::vector<PurgeLine> lines;

@@ -149,7 +149,7 @@ std::string replace_file(const MetricsFile& metrics, const std::string& text) {
 
 }  // namespace
 
-MetricsFile take_metrics_folder(const std::string& path, bool folder_required) {
+MetricsFile open_metrics_folder(const std::string& path, bool folder_required) {
   MetricsFile metrics;
   metrics.path = path;
   split_path(&metrics);

@@ -19,18 +19,18 @@ struct MetricsFile {
   bool refused = false; // told on standard error: the run fails
 };
 
-// Takes path's folder for the metrics. There are two ways to ask: with folder_required
+// Opens path's folder for the metrics. There are two ways to ask: with folder_required
 // (--metrics), a folder that is missing is refused as any folder that cannot be opened;
 // without it (--metrics-if-folder, as the service asks for node_exporter's folder), a
 // missing folder means that no metrics are written, and nothing is said. A folder that is
 // a symbolic link, or that is not safe to take as the configuration's folders are not
 // (checks.h), is refused: whoever may write it could swap the file between the write and
 // the rename, or turn the rename somewhere else. A refusal is told on standard error.
-MetricsFile take_metrics_folder(const std::string& path, bool folder_required);
+MetricsFile open_metrics_folder(const std::string& path, bool folder_required);
 
-// The metrics in the text format: per line (labelled with its directory, pattern and
-// name) the counts of its report and its duration, then the run's end (end_seconds since
-// the epoch) and exit status. A count the cleaner did not give is left out.
+// Returns the metrics in the text format: per line (labelled with its directory, pattern
+// and name) the counts of its report and its duration, then the run's end (end_seconds
+// since the epoch) and exit status. A count the cleaner did not give is left out.
 std::string metrics_text(const std::vector<LineReport>& reports, int exit_status, long end_seconds);
 
 // Writes metrics_text into a new file beside metrics->path and renames it to that name,

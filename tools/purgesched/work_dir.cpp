@@ -89,8 +89,10 @@ int still_named(int fd, const std::string& path) {
   return held.st_dev == named.st_dev && held.st_ino == named.st_ino ? 1 : 0;
 }
 
-// base made when missing, opened, checked and locked, as it is named when the lock is taken.
-bool take_base(const std::string& base, bool wait) {
+// Makes base when missing, opens and checks it, and locks it, retrying while base is
+// replaced before the lock is held: base_fd is then the directory that base names, locked.
+// False after one line on standard error (or none, when an ending signal came).
+bool open_locked_base(const std::string& base, bool wait) {
   bool told = false;
   for (int removals = 0;; ++removals) {
     if (removals > removals_max)
@@ -108,7 +110,7 @@ bool take_base(const std::string& base, bool wait) {
 }  // namespace
 
 bool enter_work_dir(const std::string& base, bool wait) {
-  if (!take_base(base, wait)) return false;
+  if (!open_locked_base(base, wait)) return false;
   base_path = base;
 
   // A folder of this run's own, so that two runs never share a listing file.

@@ -8,20 +8,20 @@
 // separators (U+2028, U+2029). A terminal of an 8-bit character set reads each byte as a
 // character, and 0x80 to 0x9F are its C1 controls (0x9B is CSI) wherever they stand, in a
 // UTF-8 sequence or not; it is given every byte but those and the C0 controls and DEL.
-#ifndef OS2NAMES_TERMINAL_H
-#define OS2NAMES_TERMINAL_H
+#ifndef TERMINAL_TEXT_TERMINAL_H
+#define TERMINAL_TEXT_TERMINAL_H
 
 // How the terminal reads the bytes it is given.
 enum class TerminalReading { utf8, eight_bit };
 
-// The length in bytes of the character at text (for a UTF-8 terminal a well-formed UTF-8
-// sequence, otherwise one byte), and whether a terminal may be given it as it is. text is
-// not empty.
+// Returns the length in bytes of the character at text (for a UTF-8 terminal a well-formed
+// UTF-8 sequence, otherwise one byte), and whether a terminal may be given it as it is.
+// text is not empty.
 int terminal_character(const char* text, TerminalReading reading, bool* shown_as_is);
 
-// text as a terminal must get it, into shown: each character that may not be given as it is
-// becomes one '?'. Cut at a character's end to fit shown_size bytes with the terminator
-// (nothing happens for a size of 0); returns the bytes stored.
+// Writes text into shown as a terminal must get it: each character that may not be given as
+// it is becomes one '?'. Cut at a character's end to fit shown_size bytes with the
+// terminator (nothing happens for a size of 0); returns the bytes stored.
 int terminal_shown(const char* text, TerminalReading reading, char* shown, int shown_size);
 
 #endif

@@ -1,4 +1,4 @@
-#include "names.h"
+#include "name_list.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -170,7 +170,7 @@ std::size_t bucket_of(std::uint64_t key, int shift) {
   return static_cast<std::size_t>(key >> shift) & (bucket_count - 1);
 }
 
-void take_buckets(const KeySpan& span, Buckets* buckets) {
+void choose_buckets(const KeySpan& span, Buckets* buckets) {
   const std::uint64_t differing = span.lowest ^ span.highest;
   buckets->shift = (63 - __builtin_clzll(differing)) / bucket_bits * bucket_bits;
   buckets->first = bucket_of(span.lowest, buckets->shift);
@@ -212,7 +212,7 @@ void sort_keyed(KeyedRun run, std::size_t depth) {
     const KeySpan span = key_span(run);
     if (span.lowest != span.highest) {
       Buckets buckets;
-      take_buckets(span, &buckets);
+      choose_buckets(span, &buckets);
       deal_into_buckets(run, &buckets);
       for (std::size_t b = buckets.first; b <= buckets.last; ++b) {
         const std::size_t size = buckets.start[b + 1] - buckets.start[b];

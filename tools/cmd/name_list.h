@@ -1,7 +1,7 @@
 // The names of one listing, held compactly: one buffer of NUL-terminated names and one
 // offset per name, so that a directory of 100,000 entries costs little beyond its names.
-#ifndef CMD_NAMES_H
-#define CMD_NAMES_H
+#ifndef CMD_NAME_LIST_H
+#define CMD_NAME_LIST_H
 
 #include <cstddef>
 #include <cstdint>
@@ -13,9 +13,11 @@ class NameList {
   NameList(const NameList&) = delete;
   NameList& operator=(const NameList&) = delete;
 
-  // False when memory runs out; the list is then unchanged.
+  // Appends a copy of name's length bytes, terminated; false when memory runs out, and the
+  // list is then unchanged.
   bool add(const char* name, std::size_t length);
-  // By name with ASCII letter case ignored, ties in byte order, so the order is total.
+  // Sorts the list by name with ASCII letter case ignored, ties in byte order, so the order
+  // is total.
   void sort_by_name();
   std::size_t size() const { return count_; }
   const char* name(std::size_t index) const { return bytes_ + offsets_[index]; }
@@ -29,7 +31,8 @@ class NameList {
   std::size_t offsets_capacity_ = 0;
 };
 
-// Negative, zero or positive as a sorts before, with or after b in a listing.
+// Compares two names in listing order (sort_by_name's): negative, zero or positive as a
+// sorts before, with or after b.
 int compare_names(const char* a, const char* b);
 
 #endif

@@ -4,18 +4,18 @@
 
 namespace {
 
-bool within(uint32_t code_point, uint32_t first, uint32_t last) {
+bool in_range(uint32_t code_point, uint32_t first, uint32_t last) {
   return code_point >= first && code_point <= last;
 }
 
 bool is_control(uint32_t code_point) {
-  return code_point < 0x20 || within(code_point, 0x7F, 0x9F);
+  return code_point < 0x20 || in_range(code_point, 0x7F, 0x9F);
 }
 
 bool is_direction_or_line_break(uint32_t code_point) {
   return code_point == 0x061C || code_point == 0x200E || code_point == 0x200F ||
-         code_point == 0x2028 || code_point == 0x2029 || within(code_point, 0x202A, 0x202E) ||
-         within(code_point, 0x2066, 0x2069);
+         code_point == 0x2028 || code_point == 0x2029 || in_range(code_point, 0x202A, 0x202E) ||
+         in_range(code_point, 0x2066, 0x2069);
 }
 
 }  // namespace
