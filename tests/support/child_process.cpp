@@ -10,16 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-double now_seconds() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-}  // namespace
-
 pid_t start_program(const std::string& program, const std::vector<std::string>& args,
                     const RunOptions& options, int stdout_fd, int stderr_fd) {
   std::vector<std::string> storage = {program};

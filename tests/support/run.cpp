@@ -16,13 +16,13 @@
 
 extern char** environ;
 
-namespace {
-
 double now_seconds() {
   timespec t;
   clock_gettime(CLOCK_MONOTONIC, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
+
+namespace {
 
 std::vector<char*> argv_of(const std::string& program, const std::vector<std::string>& args,
                            std::vector<std::string>& storage) {

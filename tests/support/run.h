@@ -27,6 +27,10 @@ struct RunResult {
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const RunOptions& options = {});
 
+// Reads the monotonic clock, in seconds: what the time limits of the runs and waits are
+// measured on.
+double now_seconds();
+
 // Text as a terminal (whose line discipline turns "\n" into CR LF) or a DOS program writes
 // it: each "\n" as CR LF.
 std::string crlf(const std::string& text);

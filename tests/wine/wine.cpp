@@ -15,16 +15,6 @@
 
 #include "files.h"
 
-namespace {
-
-double now_seconds() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-}  // namespace
-
 std::string wine_unavailable() {
   if (access(WINE_PATH, X_OK) == 0) return "";
   return std::string("Wine is not installed (") + WINE_PATH +
