@@ -7,12 +7,10 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <cstdio>
 
 #include "checks.h"
 #include "shown.h"
-#include "utf8.h"
 
 namespace {
 
@@ -31,24 +29,12 @@ std::string call_failed(const char* call, int error_number) {
 // A label value as the format takes it: '\', '"' and the line feed escaped; a byte that is
 // no part of well-formed UTF-8 (which the format requires) as '?'.
 std::string label_value(const std::string& text) {
-  std::string value;
-  const char* at = text.c_str();
-  const char* end = at + text.size();
-  while (at < end) {
-    uint32_t code_point = 0;
-    const int sequence = *at == '\0' ? 0 : utf8_sequence(at, &code_point);
-    if (sequence == 0) {
-      value += '?';
-      ++at;
-      continue;
-    }
-    if (*at == '\\') value += "\\\\";
-    else if (*at == '"') value += "\\\"";
-    else if (*at == '\n') value += "\\n";
-    else value.append(at, static_cast<size_t>(sequence));
-    at += sequence;
-  }
-  return value;
+  return rewrite_by_character(text, [](const char* at, int sequence, std::string* value) {
+    if (*at == '\\') *value += "\\\\";
+    else if (*at == '"') *value += "\\\"";
+    else if (*at == '\n') *value += "\\n";
+    else value->append(at, static_cast<size_t>(sequence));
+  });
 }
 
 std::string labels(const PurgeLine& line) {

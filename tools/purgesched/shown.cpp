@@ -40,6 +40,26 @@ void append_kept(const char* at, int sequence, TerminalReading reading, std::str
 
 }  // namespace
 
+std::string rewrite_by_character(const std::string& text,
+                                 const std::function<void(const char*, int, std::string*)>& keep) {
+  std::string rewritten;
+  rewritten.reserve(text.size());
+  const char* at = text.c_str();
+  const char* end = at + text.size();
+  while (at < end) {
+    uint32_t code_point = 0;
+    const int sequence = *at == '\0' ? 0 : utf8_sequence(at, &code_point);
+    if (sequence == 0) {
+      rewritten += '?';
+      ++at;
+      continue;
+    }
+    keep(at, sequence, &rewritten);
+    at += sequence;
+  }
+  return rewritten;
+}
+
 // A name reaches the runner through a pipe, byte for byte, where the cleaner's own rule
 // for a terminal does not apply; the runner applies it always, since a journal line or a
 // mail is read on a terminal later. Invalid UTF-8 goes too: the journal keeps a message
@@ -47,25 +67,12 @@ void append_kept(const char* at, int sequence, TerminalReading reading, std::str
 // 8-bit set takes each byte as a character, and a C1 control among them acts however it
 // came: for it the bytes 0x80 to 0x9F of a character kept go as well.
 std::string shown_text(const std::string& text, TerminalReading reading) {
-  std::string shown;
-  shown.reserve(text.size());
-  const char* at = text.c_str();
-  const char* end = at + text.size();
-  while (at < end) {
-    uint32_t code_point = 0;
-    const int sequence = *at == '\0' ? 0 : utf8_sequence(at, &code_point);
-    if (sequence == 0) {
-      shown += '?';
-      ++at;
-      continue;
-    }
+  return rewrite_by_character(text, [reading](const char* at, int sequence, std::string* shown) {
     bool as_is = false;
     terminal_character(at, TerminalReading::utf8, &as_is);
-    if (as_is) append_kept(at, sequence, reading, &shown);
-    else shown += '?';
-    at += sequence;
-  }
-  return shown;
+    if (as_is) append_kept(at, sequence, reading, shown);
+    else *shown += '?';
+  });
 }
 
 void write_own_text(int fd, const std::string& text) {

@@ -3,9 +3,16 @@
 #ifndef PURGESCHED_SHOWN_H
 #define PURGESCHED_SHOWN_H
 
+#include <functional>
 #include <string>
 
 #include "terminal.h"
+
+// Returns text rewritten a character at a time: keep appends each well-formed UTF-8
+// character (its first byte and its length in bytes) to the result as the caller's rule
+// says; each byte that is no part of one, a NUL among them, becomes '?'.
+std::string rewrite_by_character(const std::string& text,
+                                 const std::function<void(const char*, int, std::string*)>& keep);
 
 // Returns text with each character that a terminal would act on, or that would break or
 // reorder the line (the terminal rule's C0 controls, DEL, C1 controls, bidirectional marks
