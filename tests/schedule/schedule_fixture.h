@@ -92,6 +92,23 @@ class Schedule : public ::testing::Test {
     return refusals;
   }
 
+  // Checks a run over one line whose directory holds the old file old_file: with why empty
+  // it ran and the file is gone; else the runner refused it for refused_path with why,
+  // cleaned nothing and the file stays.
+  static void expect_cleaned_or_refused(const RunResult& result, const std::string& old_file,
+                                        const std::string& refused_path, const std::string& why) {
+    if (why.empty()) {
+      EXPECT_EQ(result.err, "");
+      EXPECT_EQ(result.exit_status, 0);
+      EXPECT_FALSE(exists(old_file));
+    } else {
+      EXPECT_EQ(result.err,
+                "dirkeep-purge: " + refused_path + ": " + why + "\ndirkeep-purge: nothing was cleaned\n");
+      EXPECT_EQ(result.exit_status, 1);
+      EXPECT_TRUE(exists(old_file));
+    }
+  }
+
   TempDir root;
 };
 

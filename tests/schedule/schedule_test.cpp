@@ -335,15 +335,9 @@ TEST_F(Schedule, AclOnTheConfigurationIsJudgedByItsEntries) {
     if (!why_not.empty()) GTEST_SKIP() << why_not;
 
     const RunResult result = run();
-    if (c.why.empty()) {
-      EXPECT_EQ(result.err, "");
-      EXPECT_EQ(result.exit_status, 0);
-      EXPECT_FALSE(exists(a + "/OLD.LOG"));
-    } else {
-      EXPECT_EQ(result.err, "dirkeep-purge: " + c.path + ": " + c.why + "\ndirkeep-purge: nothing was cleaned\n");
+    expect_cleaned_or_refused(result, a + "/OLD.LOG", c.path, c.why);
+    if (!c.why.empty()) {
       EXPECT_EQ(result.out, "");
-      EXPECT_EQ(result.exit_status, 1);
-      EXPECT_TRUE(exists(a + "/OLD.LOG"));
     }
     ASSERT_EQ(set_acl({"-b"}, c.path), "");
     chmod(c.path.c_str(), before.st_mode & 07777);
@@ -387,16 +381,7 @@ TEST_F(Schedule, ADropInLinkIsFollowedOnlyThroughSafeFolders) {
     unlink(drop_in.c_str());
     ASSERT_EQ(symlink(c.target.c_str(), drop_in.c_str()), 0);
     add_file(a + "/OLD.LOG", old_stamp);
-    const RunResult result = run();
-    if (c.why.empty()) {
-      EXPECT_EQ(result.err, "");
-      EXPECT_EQ(result.exit_status, 0);
-      EXPECT_FALSE(exists(a + "/OLD.LOG"));
-    } else {
-      EXPECT_EQ(result.err, "dirkeep-purge: " + drop_in + ": " + c.why + "\ndirkeep-purge: nothing was cleaned\n");
-      EXPECT_EQ(result.exit_status, 1);
-      EXPECT_TRUE(exists(a + "/OLD.LOG"));
-    }
+    expect_cleaned_or_refused(run(), a + "/OLD.LOG", drop_in, c.why);
   }
 }
 
